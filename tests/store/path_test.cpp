@@ -1,0 +1,45 @@
+#include "engine/store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// Sets or unsets an environment variable for the lifetime of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    }
+    ~EnvVar() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct PathCase {
+    const char* what;
+    std::optional<std::string> xdg;
+    std::string expected;
+};
+
+TEST(DefaultStorePath, FollowsXdgDataHomeThenHome) {
+    const EnvVar home("HOME", "/home/pilot");
+    const std::vector<PathCase> cases = {
+        {"XDG_DATA_HOME set", "/data/here", "/data/here/flight-game/progress.db"},
+        {"trailing slash", "/data/here/", "/data/here/flight-game/progress.db"},
+        {"unset", std::nullopt, "/home/pilot/.local/share/flight-game/progress.db"},
+        {"empty", "", "/home/pilot/.local/share/flight-game/progress.db"},
+        {"relative, ignored", "data", "/home/pilot/.local/share/flight-game/progress.db"},
+    };
+    for (const PathCase& c : cases) {
+        const EnvVar xdg("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(eng::defaultStorePath(), c.expected) << c.what;
+    }
+}
+
+}  // namespace
