@@ -1,0 +1,1 @@
+// Placeholder for a target whose folder has no sources yet.

@@ -1,0 +1,43 @@
+#include "engine/log.h"
+
+namespace eng {
+
+Log& debugLog() {
+    static Log log;
+    return log;
+}
+
+void Log::flushRepeat() {
+    if (echo_ && !entries_.empty() && entries_.back().count > echoedCount_ && echoedCount_ > 0)
+        std::fprintf(echo_, "  (repeated %d times)\n", entries_.back().count);
+}
+
+void Log::write(std::string_view line) {
+    ++total_;
+    if (!entries_.empty() && entries_.back().text == line) {
+        ++entries_.back().count;
+        return;
+    }
+    flushRepeat();
+    entries_.push_back(LogEntry{std::string(line), 1});
+    echoedCount_ = 1;
+    if (echo_) {
+        std::fwrite(line.data(), 1, line.size(), echo_);
+        std::fputc('\n', echo_);
+    }
+}
+
+int Log::count(std::string_view text) const {
+    int n = 0;
+    for (const auto& e : entries_)
+        if (e.text == text) n += e.count;
+    return n;
+}
+
+void Log::clear() {
+    entries_.clear();
+    total_ = 0;
+    echoedCount_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,185 @@
+#include "engine/transform.h"
+
+#include <algorithm>
+
+#include "engine/object.h"
+#include "engine/world.h"
+
+namespace eng {
+
+namespace {
+uint64_t nextVersion() {
+    static uint64_t v = 1;
+    return ++v;
+}
+}  // namespace
+
+void Transform::markDirty() {
+    dirty_ = true;
+    version_ = nextVersion();
+    for (Transform* c : children_) c->markDirty();
+}
+
+uint64_t Transform::poseVersion() const { return version_; }
+
+void Transform::setLocalPosition(Vec3 p) {
+    localPos_ = p;
+    markDirty();
+}
+void Transform::setLocalRotation(Quat q) {
+    localRot_ = normalize(q);
+    markDirty();
+}
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    markDirty();
+}
+
+const Mat4& Transform::localToWorld() const {
+    if (dirty_) {
+        Mat4 local = Mat4::trs(localPos_, localRot_, localScale_);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+Vec3 Transform::position() const {
+    if (!parent_) return localPos_;
+    const Mat4& m = localToWorld();
+    return {m.m[12], m.m[13], m.m[14]};
+}
+
+Quat Transform::rotation() const {
+    Quat q = localRot_;
+    for (const Transform* p = parent_; p; p = p->parent_) q = p->localRot_ * q;
+    return q;
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Transform* p = parent_; p; p = p->parent_) s = eng::scale(s, p->localScale_);
+    return s;
+}
+
+void Transform::setPosition(Vec3 p) {
+    localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    markDirty();
+}
+
+void Transform::setRotation(Quat q) {
+    localRot_ = parent_ ? normalize(inverse(parent_->rotation()) * q) : normalize(q);
+    markDirty();
+}
+
+void Transform::setPositionAndRotation(Vec3 p, Quat q) {
+    if (parent_) {
+        localPos_ = parent_->inverseTransformPoint(p);
+        localRot_ = normalize(inverse(parent_->rotation()) * q);
+    } else {
+        localPos_ = p;
+        localRot_ = normalize(q);
+    }
+    markDirty();
+}
+
+Vec3 Transform::transformPoint(Vec3 p) const { return localToWorld().transformPoint(p); }
+
+Vec3 Transform::inverseTransformPoint(Vec3 p) const {
+    return inverseAffine(localToWorld()).transformPoint(p);
+}
+
+void Transform::translate(Vec3 d, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * d : d));
+}
+
+void Transform::rotate(Vec3 eulerDegrees, Space space) {
+    Quat r = fromEuler(eulerDegrees);
+    if (space == Space::Self)
+        setLocalRotation(localRot_ * r);
+    else
+        setRotation(r * rotation());
+}
+
+void Transform::rotate(Vec3 axis, float degrees, Space space) {
+    Quat r = angleAxis(degrees, axis);
+    if (space == Space::Self)
+        setLocalRotation(localRot_ * r);
+    else
+        setRotation(r * rotation());
+}
+
+void Transform::lookAt(Vec3 point, Vec3 up) { setRotation(lookRotation(point - position(), up)); }
+
+bool Transform::isChildOf(const Transform* ancestor) const {
+    for (const Transform* p = this; p; p = p->parent_)
+        if (p == ancestor) return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+void Transform::setParent(Transform* p, bool worldPositionStays) {
+    if (p == parent_ || (p && p->isChildOf(this))) return;
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    World& w = object().world();
+    if (parent_) {
+        auto& c = parent_->children_;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    } else {
+        auto& r = w.roots_;
+        r.erase(std::remove(r.begin(), r.end(), &object()), r.end());
+    }
+    parent_ = p;
+    if (p)
+        p->children_.push_back(this);
+    else if (!object().isPrototype())
+        w.roots_.push_back(&object());
+    if (worldPositionStays) {
+        if (p) {
+            localPos_ = p->inverseTransformPoint(wp);
+            localRot_ = normalize(inverse(p->rotation()) * wr);
+            Vec3 ps = p->lossyScale();
+            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                           ps.z != 0 ? ws.z / ps.z : 0};
+        } else {
+            localPos_ = wp;
+            localRot_ = wr;
+            localScale_ = ws;
+        }
+    }
+    markDirty();
+    object().refreshActive(p ? p->object().activeInHierarchy() : !object().isPrototype());
+}
+
+void Transform::detachChildren() {
+    // Copy: setParent edits the list.
+    std::vector<Transform*> kids = children_;
+    for (Transform* c : kids) c->setParent(nullptr, true);
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : t->children_)
+            if (c->object().name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(t);
+}
+
+}  // namespace eng

@@ -1,0 +1,736 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/ads.h"
+#include "engine/audio.h"
+#include "engine/core/audio_device.h"
+#include "engine/core/physics_system.h"
+#include "engine/core/render_frame.h"
+#include "engine/core/scene_desc.h"
+#include "engine/platform.h"
+#include "engine/registry.h"
+#include "engine/renderer.h"
+#include "engine/ui.h"
+
+namespace eng {
+
+namespace {
+
+class NullPhysics final : public Physics {
+public:
+    bool raycast(Vec3, Vec3, RaycastHit& hit, float, uint32_t) override {
+        hit.clear();
+        return false;
+    }
+    Vec3 gravity() const override { return {0, -9.81f, 0}; }
+};
+
+class NoSceneReader final : public SceneReader {
+public:
+    std::shared_ptr<const SceneDesc> readScene(const std::string& name, std::string& error) override {
+        error = "no scene reader for scene '" + name + "'";
+        return nullptr;
+    }
+    std::shared_ptr<const SceneDesc> readSceneFile(const std::string& path, std::string& error) override {
+        error = "no scene reader for '" + path + "'";
+        return nullptr;
+    }
+    std::shared_ptr<const SceneDesc> readTemplate(const std::string& name, std::string& error) override {
+        error = "no scene reader for template '" + name + "'";
+        return nullptr;
+    }
+    const std::string& contentRoot() const override { return root_; }
+
+private:
+    std::string root_;
+};
+
+void eraseOne(std::unordered_multimap<std::string, Object*>& m, const std::string& key, Object* o) {
+    auto [b, e] = m.equal_range(key);
+    for (auto it = b; it != e; ++it)
+        if (it->second == o) {
+            m.erase(it);
+            return;
+        }
+}
+
+}  // namespace
+
+World::World(WorldServices s) : scenes_(*this) {
+    reader_ = s.scenes ? std::move(s.scenes) : std::make_unique<NoSceneReader>();
+    store_ = s.store ? std::move(s.store) : openMemoryStore();
+    audio_ = s.audio ? std::move(s.audio) : openSilentAudioDevice();
+    ads_ = s.ads ? std::move(s.ads) : std::make_unique<AdsService>();
+    platform_ = s.platform ? std::move(s.platform) : std::make_unique<Platform>();
+    ui_ = std::make_unique<UiSystem>(*this);
+    lighting_ = std::make_unique<Lighting>();
+    debugLines_ = std::make_unique<std::vector<DebugLine>>();
+    if (s.physics) physics_ = s.physics(*this);
+}
+
+World::~World() {
+    // Free everything while the services still exist.
+    for (auto& o : objects_)
+        if (o) o->destroyed_ = true;
+    for (auto& o : objects_)
+        if (o && o->activeInHierarchy_) {
+            o->activeInHierarchy_ = false;
+            for (auto& c : o->components_) c->onDeactivated();
+        }
+    for (auto& o : objects_)
+        if (o)
+            for (auto& c : o->components_) c->onDestroyed();
+    objects_.clear();
+    for (auto& o : prototypeStore_)
+        for (auto& c : o->components_) c->onDestroyed();
+    prototypeStore_.clear();
+    physics_.reset();
+}
+
+Physics& World::physics() {
+    static NullPhysics none;
+    if (physics_) return *physics_;
+    return none;
+}
+
+// --- finding -------------------------------------------------------------------------
+
+Object* World::find(std::string_view nameOrPath) const {
+    size_t slash = nameOrPath.rfind('/');
+    std::string last(slash == std::string_view::npos ? nameOrPath : nameOrPath.substr(slash + 1));
+    auto [b, e] = byName_.equal_range(last);
+    Object* best = nullptr;
+    for (auto it = b; it != e; ++it) {
+        Object* o = it->second;
+        if (!o->activeInHierarchy_ || o->destroyed_) continue;
+        if (slash != std::string_view::npos) {
+            // Each earlier segment must name the next ancestor up.
+            std::string_view rest = nameOrPath.substr(0, slash);
+            const Transform* t = o->transform().parent();
+            bool ok = true;
+            while (!rest.empty()) {
+                size_t s = rest.rfind('/');
+                std::string_view seg = s == std::string_view::npos ? rest : rest.substr(s + 1);
+                if (seg.empty()) {   // leading '/': the rest must be a root
+                    ok = t == nullptr;
+                    break;
+                }
+                if (!t || t->object().name() != seg) {
+                    ok = false;
+                    break;
+                }
+                t = t->parent();
+                rest = s == std::string_view::npos ? std::string_view() : rest.substr(0, s);
+            }
+            if (!ok) continue;
+        }
+        best = o;
+        break;
+    }
+    return best;
+}
+
+Object* World::findWithTag(std::string_view tag) const {
+    auto [b, e] = byTag_.equal_range(std::string(tag));
+    for (auto it = b; it != e; ++it)
+        if (it->second->activeInHierarchy_ && !it->second->destroyed_) return it->second;
+    return nullptr;
+}
+
+void World::findAllWithTag(std::string_view tag, std::vector<Object*>& out) const {
+    out.clear();
+    auto [b, e] = byTag_.equal_range(std::string(tag));
+    for (auto it = b; it != e; ++it)
+        if (it->second->activeInHierarchy_ && !it->second->destroyed_) out.push_back(it->second);
+}
+
+void World::indexName(Object& o, const std::string& oldName) {
+    if (o.prototype_) return;
+    eraseOne(byName_, oldName, &o);
+    byName_.emplace(o.name_, &o);
+}
+
+void World::indexTag(Object& o, const std::string& oldTag) {
+    if (o.prototype_) return;
+    eraseOne(byTag_, oldTag, &o);
+    byTag_.emplace(o.tag_, &o);
+}
+
+void World::allObjects(std::vector<Object*>& out) const {
+    out.clear();
+    for (const auto& o : objects_)
+        if (o && !o->destroyed_) out.push_back(o.get());
+}
+
+// --- creation ------------------------------------------------------------------------
+
+Object& World::createObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<Object>(new Object(*this));
+    Object* o = owned.get();
+    objects_.push_back(std::move(owned));
+    o->name_ = std::move(name);
+    byName_.emplace(o->name_, o);
+    byTag_.emplace(o->tag_, o);
+    static const ClassInfo* transformClass = findClass("Transform");
+    auto t = transformClass->make();
+    t->object_ = o;
+    t->class_ = transformClass;
+    o->transform_ = static_cast<Transform*>(t.get());
+    o->components_.push_back(std::move(t));
+    if (parent) {
+        o->transform_->parent_ = parent;
+        parent->children_.push_back(o->transform_);
+    } else {
+        roots_.push_back(o);
+    }
+    o->refreshActive(parent ? parent->object().activeInHierarchy() : true);
+    return *o;
+}
+
+void World::objectActivated(Object& o) {
+    o.everActive_ = true;
+    // Host parts first (bodies exist before scripts' created work), then scripts.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        c.onActivated();
+    }
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (!c.created_) {
+            c.created_ = true;
+            c.onCreate();
+            if (!o.activeInHierarchy_) return;   // the created work deactivated it
+        }
+        listComponent(c);
+    }
+}
+
+void World::objectDeactivated(Object& o) {
+    for (auto& c : o.components_) {
+        unlistComponent(*c);
+        c->onDeactivated();
+    }
+}
+
+void World::componentEnabledChanged(Component& c) {
+    if (!c.object_->activeInHierarchy_) return;
+    if (c.enabled_)
+        listComponent(c);
+    else
+        unlistComponent(c);
+}
+
+void World::listComponent(Component& c) {
+    if (!c.enabled_ || !c.object_->activeInHierarchy_) return;
+    if (c.class_->steps && c.stepIndex_ < 0) {
+        c.stepIndex_ = int(stepList_.size());
+        stepList_.push_back(&c);
+    }
+    if (c.class_->frames && c.frameIndex_ < 0) {
+        c.frameIndex_ = int(frameList_.size());
+        frameList_.push_back(&c);
+    }
+    if (!c.started_) startQueue_.push_back(&c);
+}
+
+void World::unlistComponent(Component& c) {
+    if (c.stepIndex_ >= 0) {
+        stepList_[size_t(c.stepIndex_)] = nullptr;
+        c.stepIndex_ = -1;
+        listsDirty_ = true;
+    }
+    if (c.frameIndex_ >= 0) {
+        frameList_[size_t(c.frameIndex_)] = nullptr;
+        c.frameIndex_ = -1;
+        listsDirty_ = true;
+    }
+}
+
+// --- copies --------------------------------------------------------------------------
+
+Object* World::copyHierarchy(const Object& original, Transform* parent) {
+    // Copies are built inactive, fixed up, then activated by the caller.
+    bool wasBuilding = building_;
+    building_ = true;
+    std::vector<std::pair<const Object*, Object*>> map;
+    std::vector<std::pair<const Object*, Transform*>> todo{{&original, parent}};
+    Object* root = nullptr;
+    while (!todo.empty()) {
+        auto [src, par] = todo.back();
+        todo.pop_back();
+        Object& dst = createObject(src->name_, par);
+        if (!root) root = &dst;
+        dst.setTag(src->tag_);
+        dst.layer_ = src->layer_;
+        dst.activeSelf_ = src->activeSelf_;
+        dst.keepAcrossLoads_ = false;
+        Transform& st = src->transform();
+        dst.transform_->localPos_ = st.localPos_;
+        dst.transform_->localRot_ = st.localRot_;
+        dst.transform_->localScale_ = st.localScale_;
+        dst.transform_->markDirty();
+        for (size_t i = 1; i < src->components_.size(); ++i) {
+            const Component& sc = *src->components_[i];
+            auto cc = sc.class_->copy(sc);
+            cc->object_ = &dst;
+            cc->class_ = sc.class_;
+            cc->onCopied();
+            dst.components_.push_back(std::move(cc));
+        }
+        map.emplace_back(src, &dst);
+        // Children in reverse so they pop in order.
+        const auto& kids = st.children();
+        for (size_t k = kids.size(); k-- > 0;) todo.emplace_back(&kids[k]->object(), dst.transform_);
+    }
+    // Point references into the copied hierarchy at the copies.
+    auto lookup = [&](const Object* o) -> Object* {
+        for (auto& [s, d] : map)
+            if (s == o) return d;
+        return nullptr;
+    };
+    for (auto& [src, dst] : map)
+        for (auto& c : dst->components_)
+            for (const ClassInfo* ci = c->class_; ci;
+                 ci = ci->baseName.empty() ? nullptr : findClass(ci->baseName))
+                for (const FieldInfo& f : ci->fields) {
+                    if (!f.ref) continue;
+                    size_t n = f.ref->size(c.get());
+                    for (size_t i = 0; i < n; ++i)
+                        if (Object* t = lookup(f.ref->getObject(c.get(), i))) f.ref->set(c.get(), i, t);
+                }
+    building_ = wasBuilding;
+    return root;
+}
+
+Object* World::instantiate(const Object& original, Transform* parent) {
+    Object* root = copyHierarchy(original, parent);
+    if (!root) return nullptr;
+    if (original.prototype_ || original.keepAcrossLoads_) root->activeSelf_ = original.activeSelf_;
+    Transform* p = root->transform().parent();
+    root->refreshActive(p ? p->object().activeInHierarchy() : true);
+    return root;
+}
+
+Object* World::instantiate(const Object& original, Vec3 position, Quat rotation) {
+    Object* root = copyHierarchy(original, nullptr);
+    if (!root) return nullptr;
+    root->transform_->localPos_ = position;
+    root->transform_->localRot_ = normalize(rotation);
+    root->transform_->markDirty();
+    root->refreshActive(true);
+    return root;
+}
+
+Object* World::templatePrototype(const std::string& name) {
+    auto it = prototypes_.find(name);
+    if (it != prototypes_.end()) return it->second;
+    std::string error;
+    auto desc = reader_->readTemplate(name, error);
+    if (!desc) {
+        logLine(error);
+        prototypes_[name] = nullptr;
+        return nullptr;
+    }
+    std::vector<Object*> made;
+    buildObjects(*desc, true, made);
+    Object* root = made.empty() ? nullptr : made[0];
+    prototypes_[name] = root;
+    return root;
+}
+
+Object* World::instantiateTemplate(const std::string& name, Vec3 position, Quat rotation) {
+    Object* proto = templatePrototype(name);
+    return proto ? instantiate(*proto, position, rotation) : nullptr;
+}
+
+// --- destruction ---------------------------------------------------------------------
+
+void World::destroy(Object* o, float delay) {
+    if (!o || o->destroyed_ || o->prototype_) return;
+    if (delay > 0) {
+        delayed_.push_back({Ref<Object>(o), time_ + double(delay)});
+        return;
+    }
+    o->destroyed_ = true;
+    destroyQueue_.push_back(o);
+    for (Transform* c : o->transform().children()) destroy(&c->object(), 0);
+}
+
+void World::destroy(Component* c) {
+    // Removing a single component is rare; disabling it keeps every list consistent.
+    if (c) c->setEnabled(false);
+}
+
+void World::keepAcrossLoads(Object* o) {
+    if (!o) return;
+    Object& r = o->transform().root().object();
+    r.keepAcrossLoads_ = true;
+}
+
+void World::freeObject(Object* o) {
+    if (o->activeInHierarchy_) {
+        o->activeInHierarchy_ = false;
+        objectDeactivated(*o);
+    }
+    for (auto& c : o->components_) {
+        unlistComponent(*c);
+        c->onDestroyed();
+    }
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                     [o](Component* c) { return &c->object() == o; }),
+                      startQueue_.end());
+    eraseOne(byName_, o->name_, o);
+    eraseOne(byTag_, o->tag_, o);
+    Transform& t = o->transform();
+    if (t.parent_) {
+        auto& k = t.parent_->children_;
+        k.erase(std::remove(k.begin(), k.end(), &t), k.end());
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+    }
+    for (Transform* c : t.children_) c->parent_ = nullptr;   // freed in the same sweep
+    t.children_.clear();
+}
+
+void World::sweepDestroyed() {
+    if (destroyQueue_.empty()) return;
+    // Children were queued with their parents; free all, then drop the owners.
+    std::vector<Object*> queue;
+    queue.swap(destroyQueue_);
+    for (Object* o : queue) freeObject(o);
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<Object>& o) { return o->destroyed_; }),
+                   objects_.end());
+}
+
+// --- the frame -----------------------------------------------------------------------
+
+void World::runStarts() {
+    while (!startQueue_.empty()) {
+        std::vector<Component*> q;
+        q.swap(startQueue_);
+        for (Component* c : q) {
+            if (c->started_ || !c->activeAndEnabled()) continue;
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+}
+
+void World::runStep() {
+    inStep_ = true;
+    runStarts();
+    ++iterating_;
+    size_t n = stepList_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = stepList_[i]) c->onStep();
+    --iterating_;
+    if (physics_) {
+        physics_->step(fixedDeltaTime());
+        physics_->deliverEvents();
+    }
+    ++steps_;
+    inStep_ = false;
+}
+
+void World::runFrameWork() {
+    runStarts();
+    ++iterating_;
+    size_t n = frameList_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = frameList_[i]) c->onFrame();
+    --iterating_;
+}
+
+void World::frame(double elapsedSeconds) {
+    inFrame_ = true;
+    debugLines_->clear();
+    input_.beginFrame();
+    ui_->processInput(input_);
+    int steps = clock_.advance(elapsedSeconds);
+    unscaledDelta_ = float(elapsedSeconds);
+    unscaledTime_ += elapsedSeconds;
+    frameDelta_ = clock_.frameGameTime();
+    time_ += double(frameDelta_);
+    ++frames_;
+
+    // Delayed destruction that fell due.
+    if (!delayed_.empty()) {
+        for (auto& d : delayed_)
+            if (d.at <= time_)
+                if (Object* o = d.object.get()) destroy(o, 0);
+        delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                      [this](const Delayed& d) { return d.at <= time_ || !d.object; }),
+                       delayed_.end());
+    }
+
+    for (int i = 0; i < steps; ++i) runStep();
+    runFrameWork();
+    if (afterFrame) afterFrame();
+    updateVisibility();
+    sweepDestroyed();
+    if (listsDirty_) {
+        auto compact = [](std::vector<Component*>& list, bool step) {
+            size_t w = 0;
+            for (size_t r = 0; r < list.size(); ++r)
+                if (Component* c = list[r]) {
+                    (step ? c->stepIndex_ : c->frameIndex_) = int(w);
+                    list[w++] = c;
+                }
+            list.resize(w);
+        };
+        compact(stepList_, true);
+        compact(frameList_, false);
+        listsDirty_ = false;
+    }
+    applySceneChange();
+    input_.endFrame();
+    inFrame_ = false;
+}
+
+void World::updateVisibility() {
+    // Frusta of the enabled cameras; no allocation once the vector has grown.
+    static thread_local std::vector<Frustum> frusta;
+    frusta.clear();
+    for (Camera* c : cameras_)
+        if (c->activeAndEnabled()) frusta.push_back(Frustum::fromViewProjection(c->viewProjection(viewAspect_)));
+    size_t n = renderers_.size();
+    for (size_t i = 0; i < n && i < renderers_.size(); ++i) {
+        MeshRenderer* r = renderers_[i];
+        if (!r->object().activeInHierarchy()) continue;
+        bool vis = false;
+        if (!frusta.empty()) {
+            Bounds b = r->worldBounds();
+            for (const Frustum& f : frusta)
+                if (f.intersects(b)) {
+                    vis = true;
+                    break;
+                }
+        }
+        if (r->visibilityKnown_ && vis == r->visible_) continue;
+        r->visibilityKnown_ = true;
+        r->visible_ = vis;
+        Object& o = r->object();
+        if (vis)
+            notify(o, [](Component& c) { c.onVisible(); });
+        else
+            notify(o, [](Component& c) { c.onInvisible(); });
+    }
+}
+
+void World::registerRenderer(MeshRenderer* r, bool add) {
+    auto it = std::find(renderers_.begin(), renderers_.end(), r);
+    if (add && it == renderers_.end()) renderers_.push_back(r);
+    if (!add && it != renderers_.end()) {
+        renderers_.erase(it);
+        r->visibilityKnown_ = false;
+        r->visible_ = false;
+    }
+}
+
+void World::registerCamera(Camera* c, bool add) {
+    auto it = std::find(cameras_.begin(), cameras_.end(), c);
+    if (add && it == cameras_.end()) cameras_.push_back(c);
+    if (!add && it != cameras_.end()) cameras_.erase(it);
+}
+
+void World::debugLine(Vec3 from, Vec3 to, Color c) { debugLines_->push_back({from, to, c}); }
+
+const Lighting& World::lighting() const { return *lighting_; }
+
+void World::buildRenderFrame(RenderFrame& out) const {
+    out.items.clear();
+    out.cameras.clear();
+    out.lighting = *lighting_;
+    out.debugLines.assign(debugLines_->begin(), debugLines_->end());
+    for (Camera* c : cameras_) {
+        if (!c->activeAndEnabled()) continue;
+        CameraView v;
+        v.position = c->transform().position();
+        v.rotation = c->transform().rotation();
+        v.fovY = c->fieldOfView;
+        v.zNear = c->nearClip;
+        v.zFar = c->farClip;
+        v.viewport[0] = c->viewportPosition.x;
+        v.viewport[1] = c->viewportPosition.y;
+        v.viewport[2] = c->viewportSize.x;
+        v.viewport[3] = c->viewportSize.y;
+        v.background = c->background;
+        v.depth = c->depth;
+        v.clearSky = c->clearSky;
+        out.cameras.push_back(v);
+    }
+    std::stable_sort(out.cameras.begin(), out.cameras.end(),
+                     [](const CameraView& a, const CameraView& b) { return a.depth < b.depth; });
+    for (MeshRenderer* r : renderers_) {
+        if (!r->activeAndEnabled()) continue;
+        auto data = r->meshData();
+        if (!data || data->indices.empty()) continue;
+        DrawItem d;
+        d.mesh = data.get();
+        d.world = r->transform().localToWorld();
+        d.color = r->color();
+        d.unlit = r->unlit();
+        out.items.push_back(d);
+    }
+}
+
+// --- scenes --------------------------------------------------------------------------
+
+void World::buildObjects(const SceneDesc& desc, bool prototype, std::vector<Object*>& made) {
+    bool wasBuilding = building_;
+    building_ = true;
+    made.clear();
+    made.reserve(desc.objects.size());
+    for (const ObjectDesc& od : desc.objects) {
+        Transform* parent = od.parent >= 0 ? &made[size_t(od.parent)]->transform() : nullptr;
+        Object& o = createObject(od.name, parent);
+        if (prototype) {
+            // Prototypes live outside the scene: not found, not rooted, never active.
+            eraseOne(byName_, o.name_, &o);
+            eraseOne(byTag_, o.tag_, &o);
+            if (!parent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+            o.prototype_ = true;
+            o.tag_ = od.tag;
+        } else {
+            o.setTag(od.tag);
+        }
+        o.layer_ = od.layer;
+        o.activeSelf_ = od.active;
+        o.keepAcrossLoads_ = od.keepAcrossLoads;
+        o.transform_->localPos_ = od.position;
+        o.transform_->localRot_ = od.rotation;
+        o.transform_->localScale_ = od.scale;
+        o.transform_->markDirty();
+        for (const ComponentDesc& cd : od.components) {
+            Component* c;
+            if (cd.cls->name == "Transform") {
+                c = o.transform_;
+            } else {
+                auto owned = cd.cls->make();
+                owned->object_ = &o;
+                owned->class_ = cd.cls;
+                c = owned.get();
+                o.components_.push_back(std::move(owned));
+            }
+            c->enabled_ = cd.enabled;
+        }
+        made.push_back(&o);
+    }
+    // Field values, references resolved to the objects just made.
+    for (size_t i = 0; i < desc.objects.size(); ++i) {
+        const ObjectDesc& od = desc.objects[i];
+        Object& o = *made[i];
+        size_t compIndex = 1;
+        for (const ComponentDesc& cd : od.components) {
+            Component* c = cd.cls->name == "Transform" ? o.transform_ : o.components_[compIndex++].get();
+            auto resolve = [&](const RefTarget& t) -> Object* {
+                if (t.object >= 0) return made[size_t(t.object)];
+                if (!t.templateName.empty()) return templatePrototype(t.templateName);
+                return nullptr;
+            };
+            for (const FieldValue& fv : cd.values) {
+                const FieldInfo& f = *fv.field;
+                void* addr = f.address ? f.address(c) : nullptr;
+                std::visit(
+                    [&](const auto& v) {
+                        using T = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<T, std::monostate>) {
+                            if (f.kind == FieldKind::OptText) *static_cast<std::optional<std::string>*>(addr) = std::nullopt;
+                        } else if constexpr (std::is_same_v<T, RefTarget>) {
+                            f.ref->set(c, 0, resolve(v));
+                        } else if constexpr (std::is_same_v<T, std::vector<RefTarget>>) {
+                            f.ref->resize(c, v.size());
+                            for (size_t k = 0; k < v.size(); ++k) f.ref->set(c, k, resolve(v[k]));
+                        } else if constexpr (std::is_same_v<T, std::vector<BindingDesc>>) {
+                            auto& out = *static_cast<Bindings*>(addr);
+                            out.clear();
+                            for (const BindingDesc& b : v)
+                                out.push_back(Binding{Ref<Object>(resolve(b.target)), b.className, b.operation, b.argument});
+                        } else if constexpr (std::is_same_v<T, std::string>) {
+                            if (f.kind == FieldKind::OptText)
+                                *static_cast<std::optional<std::string>*>(addr) = v;
+                            else
+                                *static_cast<std::string*>(addr) = v;
+                        } else {
+                            *static_cast<T*>(addr) = v;
+                        }
+                    },
+                    fv.data);
+            }
+        }
+    }
+    building_ = wasBuilding;
+}
+
+bool World::buildScene(const SceneDesc& desc) {
+    *lighting_ = desc.lighting;
+    std::vector<Object*> made;
+    buildObjects(desc, false, made);
+    // Activate root by root, in file order: created work runs after everything exists.
+    for (size_t i = 0; i < desc.objects.size(); ++i)
+        if (desc.objects[i].parent < 0) made[i]->refreshActive(true);
+    return true;
+}
+
+void World::unloadScene() {
+    for (auto& o : objects_)
+        if (o && !o->destroyed_ && !o->transform().root().object().keepAcrossLoads_) {
+            o->destroyed_ = true;
+            destroyQueue_.push_back(o.get());
+        }
+    sweepDestroyed();
+    delayed_.clear();
+    // Prototypes belong to the scene that loaded them (their references point into it).
+    for (auto& p : prototypeStore_)
+        for (auto& c : p->components_) c->onDestroyed();
+    prototypeStore_.clear();
+    prototypes_.clear();
+}
+
+bool World::startSceneChange(const std::string& name, std::shared_ptr<const SceneDesc> desc) {
+    unloadScene();
+    activeDesc_ = desc;
+    scenes_.active_ = name;
+    buildScene(*desc);
+    return true;
+}
+
+bool World::loadSceneNow(const std::string& name) {
+    if (Scenes::buildIndexOf(name) < 0) {
+        logLine("Scene '" + name + "' is not in the build and cannot be loaded");
+        return false;
+    }
+    std::string error;
+    auto desc = reader_->readScene(name, error);
+    if (!desc) {
+        logLine(error);
+        return false;
+    }
+    return startSceneChange(name, desc);
+}
+
+bool World::loadSceneFileNow(const std::string& path) {
+    std::string error;
+    auto desc = reader_->readSceneFile(path, error);
+    if (!desc) {
+        logLine(error);
+        return false;
+    }
+    return startSceneChange(desc->name, desc);
+}
+
+void World::quit() {
+    if (quitDone_) return;
+    quitDone_ = true;
+    std::vector<Object*> live;
+    allObjects(live);
+    for (Object* o : live)
+        if (o->activeInHierarchy())
+            for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->onQuit();
+    store_->flush();
+}
+
+}  // namespace eng

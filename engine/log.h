@@ -1,0 +1,41 @@
+// The debug log: diagnostic lines of the game and the host. Consecutive repeats of a
+// line are collapsed into one entry with a count, so per-step diagnostics cannot flood it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+struct LogEntry {
+    std::string text;
+    int count = 1;   // how many times in a row it was written
+};
+
+class Log {
+public:
+    void write(std::string_view line);
+    const std::vector<LogEntry>& entries() const { return entries_; }
+    // Total lines written, repeats included.
+    long long total() const { return total_; }
+    // How many times a line with exactly this text was written.
+    int count(std::string_view text) const;
+    void clear();
+    // Where lines are echoed as they arrive (stderr by default; nullptr for none).
+    void setEcho(std::FILE* f) { echo_ = f; }
+
+private:
+    void flushRepeat();
+    std::vector<LogEntry> entries_;
+    long long total_ = 0;
+    std::FILE* echo_ = stderr;
+    int echoedCount_ = 0;
+};
+
+// The process's debug log.
+Log& debugLog();
+inline void logLine(std::string_view line) { debugLog().write(line); }
+
+}  // namespace eng

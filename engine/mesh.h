@@ -1,0 +1,56 @@
+// Meshes are described in data (primitives and generated shapes) and built at load time.
+// The same triangles serve drawing, visibility bounds and mesh colliders.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace eng {
+
+// A gaussian hill on a terrain: height at the centre, falling off with `radius`.
+struct Hill {
+    float x = 0, z = 0, height = 0, radius = 1;
+};
+
+struct MeshDesc {
+    enum class Shape {
+        None, Box, Sphere, Cylinder, Cone, Capsule, Torus, Plane, Terrain, Runway, Wedge
+    };
+    Shape shape = Shape::None;
+    Vec3 size{1, 1, 1};        // box/wedge: full extents; plane: x and z extents
+    float radius = 0.5f;       // sphere, cylinder, cone (base), capsule, torus (ring)
+    float radius2 = 0.0f;      // cone: top radius; torus: tube radius
+    float height = 1.0f;       // cylinder, cone, capsule: along local y
+    int segments = 16;         // around the axis (sphere: also rings = segments / 2)
+    // Terrain: a grid of `resolution` x `resolution` cells over size.x by size.z, centred
+    // on the origin, height = sum of hills (+ base). Runway: size.x wide, size.z long,
+    // size.y thick, with centre line, threshold and edge markings as vertex colours.
+    int resolution = 32;
+    float base = 0.0f;
+    std::vector<Hill> hills;
+    Color markings{1, 1, 1, 1};   // runway marking colour
+};
+
+struct MeshData {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Color> colors;       // per vertex, multiplied by the object's colour
+    std::vector<uint32_t> indices;   // triangles, counter-clockwise seen from outside
+    Bounds bounds;                   // local bounds of the positions
+};
+
+// Builds the triangles of a description. Shape::None gives an empty mesh.
+std::shared_ptr<const MeshData> buildMesh(const MeshDesc& desc);
+
+// Terrain height at local (x, z) of a terrain description (no mesh needed).
+float terrainHeight(const MeshDesc& desc, float x, float z);
+
+const char* shapeName(MeshDesc::Shape s);
+// Shape by its scene-file name ("box", "sphere", ...); false when unknown.
+bool shapeFromName(const std::string& name, MeshDesc::Shape& out);
+
+}  // namespace eng

@@ -1,0 +1,207 @@
+// World: the host as scripts reach it. Objects and finding them, copies and destruction,
+// time, input, physics, the store, scenes, audio, ads, the platform and the debug log.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/frame_clock.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/scenes.h"
+#include "engine/store.h"
+
+namespace eng {
+
+class AdsService;
+class Platform;
+class AudioDevice;
+class PhysicsSystem;
+class SceneReader;
+class UiSystem;
+struct SceneDesc;
+struct RenderFrame;
+struct Lighting;
+struct DebugLine;
+class Renderer;
+class MeshRenderer;
+class Camera;
+
+// What the host plugs in. Anything left null gets a neutral stand-in.
+struct WorldServices {
+    std::unique_ptr<SceneReader> scenes;
+    std::unique_ptr<Store> store;
+    // Physics needs the world it serves, so it is made by the world.
+    std::function<std::unique_ptr<PhysicsSystem>(World&)> physics;
+    std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<AdsService> ads;
+    std::unique_ptr<Platform> platform;
+};
+
+class World {
+public:
+    explicit World(WorldServices services);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- time ---
+    // Scaled seconds since start; the time step is the frame's scaled duration in
+    // per-frame work and the fixed step in per-step work.
+    float time() const { return float(time_); }
+    float deltaTime() const { return inStep_ ? fixedDeltaTime() : frameDelta_; }
+    float fixedDeltaTime() const { return clock_.fixedStep(); }
+    float unscaledTime() const { return float(unscaledTime_); }
+    float unscaledDeltaTime() const { return unscaledDelta_; }
+    float timeScale() const { return clock_.timeScale(); }
+    void setTimeScale(float s) { clock_.setTimeScale(s); }
+    long long frameCount() const { return frames_; }
+    long long stepCount() const { return steps_; }
+    bool inStep() const { return inStep_; }
+
+    // --- objects: find returns active objects only ---
+    Object* find(std::string_view nameOrPath) const;   // "Name" or "A/B" (suffix of a path)
+    Object* findWithTag(std::string_view tag) const;
+    void findAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
+    Object& createObject(std::string name, Transform* parent = nullptr);
+    // A copy of `original` (a live object or a template's prototype) with its hierarchy;
+    // references inside the copied hierarchy point at the copies.
+    Object* instantiate(const Object& original, Vec3 position, Quat rotation);
+    Object* instantiate(const Object& original, Transform* parent = nullptr);
+    // A copy of content/templates/NAME.json; null (and a log line) when it cannot be read.
+    Object* instantiateTemplate(const std::string& name, Vec3 position, Quat rotation);
+    // The prototype of a template (inactive, never found), loaded once.
+    Object* templatePrototype(const std::string& name);
+    // Destroyed at the end of this frame, or `delay` seconds of game time from now.
+    void destroy(Object* o, float delay = 0);
+    void destroy(Component* c);
+    // Keeps a root object (and its children) alive across scene loads.
+    void keepAcrossLoads(Object* o);
+    const std::vector<Object*>& roots() const { return roots_; }
+    // Every live object in creation order (prototypes excluded).
+    void allObjects(std::vector<Object*>& out) const;
+
+    // --- services ---
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    Physics& physics();
+    PhysicsSystem* physicsSystem() { return physics_.get(); }
+    Store& store() { return *store_; }
+    Scenes& scenes() { return scenes_; }
+    AudioDevice& audio() { return *audio_; }
+    AdsService& ads() { return *ads_; }
+    Platform& platform() { return *platform_; }
+    UiSystem& ui() { return *ui_; }
+    Log& log() { return debugLog(); }
+    SceneReader& sceneReader() { return *reader_; }
+    // A line drawn for one frame in the development overlay.
+    void debugLine(Vec3 from, Vec3 to, Color c);
+    void debugRay(Vec3 from, Vec3 dir, Color c) { debugLine(from, from + dir, c); }
+
+    // --- host side ---
+    // Runs one frame of `elapsedSeconds` unscaled time: steps, simulation, notifications,
+    // frames, visibility, destruction, scene change.
+    void frame(double elapsedSeconds);
+    // Loads a scene immediately (outside a frame: start-up and tests). False when refused.
+    bool loadSceneNow(const std::string& name);
+    bool loadSceneFileNow(const std::string& path);
+    // Normal quit: every component's quit work, then the store's flush.
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+    // Fills a render snapshot of what the cameras see.
+    void buildRenderFrame(RenderFrame& out) const;
+    const Lighting& lighting() const;
+    // Called after each frame's script work (tools such as flight-sim hook here).
+    std::function<void()> afterFrame;
+
+    // Internal: component registration with the per-step and per-frame lists.
+    void componentEnabledChanged(Component& c);
+    void objectActivated(Object& o);
+    void objectDeactivated(Object& o);
+    void indexName(Object& o, const std::string& oldName);
+    void indexTag(Object& o, const std::string& oldTag);
+    void registerRenderer(MeshRenderer* r, bool add);
+    void registerCamera(Camera* c, bool add);
+    // Delivers a notification to every component of `o` (disabled ones included).
+    template <class F> void notify(Object& o, F&& f) {
+        auto& comps = o.components_;
+        for (size_t i = 0; i < comps.size(); ++i) f(*comps[i]);
+    }
+
+private:
+    friend class Object;
+    friend class Transform;
+    friend class Scenes;
+    struct Pending;
+
+    void runStep();
+    void runStarts();
+    void runFrameWork();
+    void updateVisibility();
+    void sweepDestroyed();
+    void applySceneChange();
+    void unloadScene();
+    bool buildScene(const SceneDesc& desc);
+    void buildObjects(const SceneDesc& desc, bool prototype, std::vector<Object*>& made);
+    bool startSceneChange(const std::string& name, std::shared_ptr<const SceneDesc> desc);
+    void createHooks(Object& root);
+    void freeObject(Object* o);
+    void listComponent(Component& c);
+    void unlistComponent(Component& c);
+    Object* copyHierarchy(const Object& original, Transform* parent);
+
+    FrameClock clock_;
+    double time_ = 0, unscaledTime_ = 0;
+    float frameDelta_ = 0, unscaledDelta_ = 0;
+    long long frames_ = 0, steps_ = 0;
+    bool inStep_ = false;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    bool quitDone_ = false;
+
+    Input input_;
+    std::unique_ptr<SceneReader> reader_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<AdsService> ads_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<UiSystem> ui_;
+    Scenes scenes_;
+
+    std::vector<std::unique_ptr<Object>> objects_;   // owned, creation order
+    std::vector<Object*> roots_;
+    std::unordered_multimap<std::string, Object*> byName_;
+    std::unordered_multimap<std::string, Object*> byTag_;
+    std::vector<Component*> stepList_, frameList_, startQueue_;
+    int iterating_ = 0;
+    std::vector<Object*> destroyQueue_;
+    struct Delayed { Ref<Object> object; double at; };
+    std::vector<Delayed> delayed_;
+    std::unordered_map<std::string, Object*> prototypes_;
+    std::vector<std::unique_ptr<Object>> prototypeStore_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::unique_ptr<std::vector<DebugLine>> debugLines_;
+    std::unique_ptr<Lighting> lighting_;
+    std::shared_ptr<const SceneDesc> activeDesc_;
+    std::shared_ptr<const SceneDesc> nextDesc_;
+    bool building_ = false;
+    bool listsDirty_ = false;
+    float viewAspect_ = 16.f / 9.f;
+
+public:
+    // Aspect ratio of the view the cameras fill (the window's; 16:9 headless).
+    void setViewAspect(float a) { viewAspect_ = a; }
+    float viewAspect() const { return viewAspect_; }
+};
+
+}  // namespace eng
