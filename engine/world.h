@@ -36,6 +36,10 @@ class Camera;
 
 // What the host plugs in. Anything left null gets a neutral stand-in.
 struct WorldServices {
+    WorldServices();
+    ~WorldServices();
+    WorldServices(WorldServices&&) noexcept;
+    WorldServices& operator=(WorldServices&&) noexcept;
     std::unique_ptr<SceneReader> scenes;
     std::unique_ptr<Store> store;
     // Physics needs the world it serves, so it is made by the world.

@@ -6,17 +6,21 @@
 
 namespace eng {
 namespace {
-
 void describeTransform(ClassBuilder<Transform>&) {}
-
-[[maybe_unused]] const bool registered = [] {
-    registerClass<Transform>("Transform", &describeTransform, true);
-    registerClass<MeshRenderer>("MeshRenderer", &MeshRenderer::describe, true);
-    registerClass<Camera>("Camera", &Camera::describe, true);
-    registerClass<AudioSource>("AudioSource", &AudioSource::describe, true);
-    registerClass<Animator>("Animator", &Animator::describe, true);
-    return true;
-}();
-
 }  // namespace
+
+// Called by every World's constructor, so the classes exist even when this object file
+// would otherwise be left out of a static link.
+void registerCoreClasses() {
+    static const bool done = [] {
+        registerClass<Transform>("Transform", &describeTransform, true);
+        registerClass<MeshRenderer>("MeshRenderer", &MeshRenderer::describe, true);
+        registerClass<Camera>("Camera", &Camera::describe, true);
+        registerClass<AudioSource>("AudioSource", &AudioSource::describe, true);
+        registerClass<Animator>("Animator", &Animator::describe, true);
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace eng

@@ -58,7 +58,15 @@ void eraseOne(std::unordered_multimap<std::string, Object*>& m, const std::strin
 
 }  // namespace
 
+void registerCoreClasses();
+
+WorldServices::WorldServices() = default;
+WorldServices::~WorldServices() = default;
+WorldServices::WorldServices(WorldServices&&) noexcept = default;
+WorldServices& WorldServices::operator=(WorldServices&&) noexcept = default;
+
 World::World(WorldServices s) : scenes_(*this) {
+    registerCoreClasses();
     reader_ = s.scenes ? std::move(s.scenes) : std::make_unique<NoSceneReader>();
     store_ = s.store ? std::move(s.store) : openMemoryStore();
     audio_ = s.audio ? std::move(s.audio) : openSilentAudioDevice();

@@ -1,0 +1,106 @@
+// Finding, hierarchy and copies.
+#include <gtest/gtest.h>
+
+#include "engine/registry.h"
+#include "engine/world.h"
+
+namespace {
+
+class Holder : public eng::Component {
+public:
+    eng::Ref<eng::Object> target;
+    eng::Ref<eng::Transform> part;
+    int value = 0;
+};
+
+}  // namespace
+
+FG_SCRIPT(Holder) {
+    c.field("target", &Holder::target).field("part", &Holder::part).field("value", &Holder::value);
+}
+
+namespace {
+
+struct FindTest : ::testing::Test {
+    FindTest() : world(eng::WorldServices{}) { eng::debugLog().setEcho(nullptr); }
+    eng::World world;
+};
+
+TEST_F(FindTest, ByNamePathAndTagActiveOnly) {
+    auto& crashed = world.createObject("AviãoCrashed");
+    auto& cockpit = world.createObject("Cockpit", &crashed.transform());
+    auto& other = world.createObject("Cockpit");
+    other.setTag("aviao");
+    cockpit.setTag("aviao");
+    EXPECT_EQ(world.find("AviãoCrashed/Cockpit"), &cockpit);
+    EXPECT_EQ(world.find("/AviãoCrashed/Cockpit"), &cockpit);
+    EXPECT_EQ(world.find("Nope/Cockpit"), nullptr);
+    crashed.setActive(false);
+    EXPECT_EQ(world.find("AviãoCrashed/Cockpit"), nullptr);
+    EXPECT_EQ(world.find("Cockpit"), &other);
+    EXPECT_EQ(world.findWithTag("aviao"), &other);
+    std::vector<eng::Object*> all;
+    crashed.setActive(true);
+    world.findAllWithTag("aviao", all);
+    EXPECT_EQ(all.size(), 2u);
+    other.setName("Renamed");
+    EXPECT_EQ(world.find("Renamed"), &other);
+    other.setTag("x");
+    world.findAllWithTag("aviao", all);
+    EXPECT_EQ(all.size(), 1u);
+}
+
+TEST_F(FindTest, ParentingKeepsWorldPoseAndDetachChildren) {
+    auto& parent = world.createObject("p");
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setEulerAngles({0, 90, 0});
+    auto& child = world.createObject("c");
+    child.transform().setPosition({10, 0, 5});
+    child.transform().setParent(&parent.transform());
+    EXPECT_NEAR(child.transform().position().z, 5, 1e-4);
+    EXPECT_NEAR(child.transform().position().x, 10, 1e-4);
+    parent.transform().setPosition({0, 0, 0});
+    EXPECT_NEAR(child.transform().position().x, 0, 1e-4);
+    EXPECT_NEAR(child.transform().position().z, 5, 1e-4);
+    parent.transform().detachChildren();
+    EXPECT_EQ(child.transform().parent(), nullptr);
+    parent.transform().setPosition({100, 0, 0});
+    EXPECT_NEAR(child.transform().position().x, 0, 1e-4) << "detached children no longer follow";
+    EXPECT_EQ(parent.transform().childCount(), 0);
+}
+
+TEST_F(FindTest, RotateAboutOwnAndWorldAxes) {
+    auto& o = world.createObject("o");
+    o.transform().setEulerAngles({0, 90, 0});                 // facing +x
+    o.transform().rotate(eng::Vec3{10, 0, 0}, eng::Space::Self);   // pitch about own x
+    eng::Vec3 f = o.transform().forward();
+    EXPECT_GT(f.x, 0.9f);
+    EXPECT_LT(f.y, -0.1f) << "positive pitch is nose down";
+    auto& w = world.createObject("w");
+    w.transform().rotate(eng::Vec3{0, 1, 0}, 90, eng::Space::World);
+    EXPECT_NEAR(w.transform().forward().x, 1, 1e-5);
+}
+
+TEST_F(FindTest, InstantiateCopiesHierarchyAndRemapsInnerReferences) {
+    auto& root = world.createObject("Moeda");
+    auto& mesh = world.createObject("Malha", &root.transform());
+    auto& outside = world.createObject("Fora");
+    auto& h = root.add<Holder>();
+    h.target.reset(&outside);
+    h.part.reset(&mesh.transform());
+    h.value = 7;
+    eng::Object* copy = world.instantiate(root, eng::Vec3{1, 2, 3}, eng::Quat{});
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &root);
+    EXPECT_EQ(copy->name(), "Moeda");
+    EXPECT_EQ(copy->transform().position(), (eng::Vec3{1, 2, 3}));
+    auto* ch = copy->get<Holder>();
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->value, 7);
+    EXPECT_EQ(ch->target.get(), &outside) << "outside references stay";
+    ASSERT_NE(ch->part.get(), nullptr);
+    EXPECT_NE(ch->part.get(), &mesh.transform()) << "inner references point into the copy";
+    EXPECT_EQ(ch->part->parent(), &copy->transform());
+}
+
+}  // namespace

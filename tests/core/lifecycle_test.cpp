@@ -1,0 +1,199 @@
+// Frame order and component lifecycle through a real World.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/registry.h"
+#include "engine/renderer.h"
+#include "engine/world.h"
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Recorder : public eng::Component {
+public:
+    std::string label = "r";
+    void onCreate() override { journal.push_back(label + ".create"); }
+    void onStart() override { journal.push_back(label + ".start"); }
+    void onStep() override { journal.push_back(label + ".step"); }
+    void onFrame() override { journal.push_back(label + ".frame"); }
+    void onVisible() override { journal.push_back(label + ".visible"); }
+    void onInvisible() override { journal.push_back(label + ".invisible"); }
+    void onQuit() override { journal.push_back(label + ".quit"); }
+};
+
+// Spawns a Recorder the first frame it runs, and destroys its own object the next.
+class Spawner : public eng::Component {
+public:
+    int frames = 0;
+    void onFrame() override {
+        ++frames;
+        if (frames == 1) {
+            auto& o = world().createObject("spawned");
+            auto& r = o.add<Recorder>();
+            r.label = "child";
+            journal.push_back("spawned");
+        }
+    }
+};
+
+// Only has created and first-frame work: must still get its first-frame call.
+class StartOnly : public eng::Component {
+public:
+    void onStart() override { journal.push_back("startonly.start"); }
+};
+
+}  // namespace
+
+FG_SCRIPT(Recorder) { c.field("label", &Recorder::label); }
+FG_SCRIPT(Spawner) {}
+FG_SCRIPT(StartOnly) {}
+
+namespace {
+
+struct WorldTest : ::testing::Test {
+    WorldTest() : world(eng::WorldServices{}) {
+        journal.clear();
+        eng::debugLog().setEcho(nullptr);
+    }
+    Recorder& recorder(const char* name, const char* label) {
+        auto& o = world.createObject(name);
+        auto& r = o.add<Recorder>();
+        r.label = label;
+        journal.clear();
+        return r;
+    }
+    eng::World world;
+};
+
+TEST_F(WorldTest, CreatedRunsAtOnceFirstFrameBeforeFirstStep) {
+    auto& o = world.createObject("a");
+    o.add<Recorder>();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.create"}));
+    journal.clear();
+    world.frame(0.02);   // one step, then the frame
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.start", "r.step", "r.frame"}));
+}
+
+TEST_F(WorldTest, StepsThenFramesInCreationOrder) {
+    recorder("a", "a");
+    recorder("b", "b");
+    world.frame(0.02);
+    journal.clear();
+    world.frame(0.04);   // two steps
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.step", "b.step", "a.step", "b.step", "a.frame", "b.frame"}));
+}
+
+TEST_F(WorldTest, TimeStepIsFixedInStepsAndFrameDurationInFrames) {
+    struct Probe : eng::Component {};
+    recorder("a", "a");
+    world.frame(0.05);
+    EXPECT_FLOAT_EQ(world.deltaTime(), 0.05f);
+    EXPECT_EQ(world.stepCount(), 2);
+    EXPECT_NEAR(world.time(), 0.05f, 1e-6);
+    world.setTimeScale(0);
+    world.frame(0.05);
+    EXPECT_EQ(world.stepCount(), 2);
+    EXPECT_FLOAT_EQ(world.deltaTime(), 0.f);
+}
+
+TEST_F(WorldTest, DisabledComponentSkipsWorkAndStartsWhenEnabled) {
+    Recorder& r = recorder("a", "a");
+    r.setEnabled(false);
+    world.frame(0.02);
+    EXPECT_TRUE(journal.empty()) << "no renderer, so no visibility notifications either";
+    journal.clear();
+    r.setEnabled(true);
+    world.frame(0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.start", "a.step", "a.frame"}));
+}
+
+TEST_F(WorldTest, SpawnedObjectsActFromTheNextFrame) {
+    auto& o = world.createObject("spawner");
+    o.add<Spawner>();
+    world.frame(0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"spawned", "child.create"}));
+    journal.clear();
+    world.frame(0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"child.start", "child.step", "child.frame"}));
+}
+
+TEST_F(WorldTest, StartOnlyComponentsGetFirstFrameWork) {
+    world.createObject("s").add<StartOnly>();
+    world.frame(0.001);   // no step this frame
+    EXPECT_EQ(journal, (std::vector<std::string>{"startonly.start"}));
+}
+
+TEST_F(WorldTest, InactiveObjectsAreCreatedWhenFirstActivated) {
+    auto& parent = world.createObject("p");
+    parent.setActive(false);
+    auto& child = world.createObject("c", &parent.transform());
+    child.add<Recorder>();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+    world.frame(0.02);
+    EXPECT_TRUE(journal.empty());
+    parent.setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.create"}));
+    parent.setActive(false);
+    parent.setActive(true);
+    EXPECT_EQ(journal.size(), 1u) << "created runs once";
+}
+
+TEST_F(WorldTest, DestroyHappensAtEndOfFrameAndRefsGoNull) {
+    auto& o = world.createObject("gone");
+    auto& child = world.createObject("kid", &o.transform());
+    eng::Ref<eng::Object> ref(&o), kidRef(&child);
+    world.destroy(&o);
+    EXPECT_TRUE(ref) << "still readable until the frame ends";
+    world.frame(0.02);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(kidRef);
+    EXPECT_EQ(world.find("gone"), nullptr);
+    EXPECT_EQ(world.find("kid"), nullptr);
+}
+
+TEST_F(WorldTest, DelayedDestroyFollowsGameTime) {
+    auto& o = world.createObject("later");
+    eng::Ref<eng::Object> ref(&o);
+    world.destroy(&o, 0.7f);
+    for (int i = 0; i < 41; ++i) world.frame(1.0 / 60);   // 0.683 s
+    EXPECT_TRUE(ref);
+    world.frame(1.0 / 60);
+    world.frame(1.0 / 60);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldTest, QuitRunsEveryQuitWorkThenFlushes) {
+    recorder("a", "a");
+    world.store().setInt("Moedas", 5);
+    world.quit();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.quit"}));
+}
+
+TEST_F(WorldTest, VisibilityFromCameraFrustum) {
+    auto& cam = world.createObject("cam");
+    cam.add<eng::Camera>();
+    auto& ahead = world.createObject("ahead");
+    eng::MeshDesc box;
+    box.shape = eng::MeshDesc::Shape::Box;
+    ahead.transform().setPosition({0, 0, 20});
+    ahead.add<eng::MeshRenderer>().setMesh(box);
+    ahead.add<Recorder>().label = "ahead";
+    auto& behind = world.createObject("behind");
+    behind.transform().setPosition({0, 0, -20});
+    behind.add<eng::MeshRenderer>().setMesh(box);
+    behind.add<Recorder>().label = "behind";
+    journal.clear();
+    world.frame(0.001);
+    EXPECT_EQ(journal, (std::vector<std::string>{"ahead.start", "behind.start", "ahead.frame", "behind.frame",
+                                                 "ahead.visible", "behind.invisible"}));
+    journal.clear();
+    cam.transform().setEulerAngles({0, 180, 0});   // turn round
+    world.frame(0.001);
+    EXPECT_EQ(journal, (std::vector<std::string>{"ahead.frame", "behind.frame", "ahead.invisible", "behind.visible"}));
+}
+
+}  // namespace
