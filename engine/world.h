@@ -49,6 +49,13 @@ struct WorldServices {
     std::unique_ptr<Platform> platform;
 };
 
+// Heterogeneous lookup: finding by a string_view allocates nothing.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using NameIndex = std::unordered_multimap<std::string, Object*, NameHash, std::equal_to<>>;
+
 class World {
 public:
     explicit World(WorldServices services);
@@ -183,8 +190,8 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;   // owned, creation order
     std::vector<Object*> roots_;
-    std::unordered_multimap<std::string, Object*> byName_;
-    std::unordered_multimap<std::string, Object*> byTag_;
+    NameIndex byName_;
+    NameIndex byTag_;
     std::vector<Component*> stepList_, frameList_, startQueue_;
     int iterating_ = 0;
     std::vector<Object*> destroyQueue_;

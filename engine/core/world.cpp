@@ -47,7 +47,7 @@ private:
     std::string root_;
 };
 
-void eraseOne(std::unordered_multimap<std::string, Object*>& m, const std::string& key, Object* o) {
+void eraseOne(NameIndex& m, const std::string& key, Object* o) {
     auto [b, e] = m.equal_range(key);
     for (auto it = b; it != e; ++it)
         if (it->second == o) {
@@ -107,7 +107,7 @@ Physics& World::physics() {
 
 Object* World::find(std::string_view nameOrPath) const {
     size_t slash = nameOrPath.rfind('/');
-    std::string last(slash == std::string_view::npos ? nameOrPath : nameOrPath.substr(slash + 1));
+    std::string_view last = slash == std::string_view::npos ? nameOrPath : nameOrPath.substr(slash + 1);
     auto [b, e] = byName_.equal_range(last);
     Object* best = nullptr;
     for (auto it = b; it != e; ++it) {
@@ -141,7 +141,7 @@ Object* World::find(std::string_view nameOrPath) const {
 }
 
 Object* World::findWithTag(std::string_view tag) const {
-    auto [b, e] = byTag_.equal_range(std::string(tag));
+    auto [b, e] = byTag_.equal_range(tag);
     for (auto it = b; it != e; ++it)
         if (it->second->activeInHierarchy_ && !it->second->destroyed_) return it->second;
     return nullptr;
@@ -149,7 +149,7 @@ Object* World::findWithTag(std::string_view tag) const {
 
 void World::findAllWithTag(std::string_view tag, std::vector<Object*>& out) const {
     out.clear();
-    auto [b, e] = byTag_.equal_range(std::string(tag));
+    auto [b, e] = byTag_.equal_range(tag);
     for (auto it = b; it != e; ++it)
         if (it->second->activeInHierarchy_ && !it->second->destroyed_) out.push_back(it->second);
 }
