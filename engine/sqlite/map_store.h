@@ -38,10 +38,11 @@ protected:
     virtual bool commit(bool wipe, const std::vector<Entry*>& dirty) = 0;
 
 private:
-    // string_view lookups without building a std::string.
+    // string_view lookups without building a std::string. Not noexcept on purpose:
+    // libstdc++ then keeps each node's hash, so a lookup never rehashes other keys.
     struct KeyHash {
         using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
 

@@ -1,4 +1,4 @@
-#include "store/alloc_counter.h"
+#include "alloc_counter.h"
 
 #include <atomic>
 #include <cstdlib>

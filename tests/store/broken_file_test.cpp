@@ -4,7 +4,7 @@
 #include "engine/sqlite/sql_file.h"
 #include "engine/sqlite/store_file.h"
 #include "engine/store.h"
-#include "store/store_files.h"
+#include "store_files.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,7 @@ struct BrokenCase {
     std::function<void(const std::string& path)> make;
     bool setAside;
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<BrokenCase>& brokenCases() {
     static const std::vector<BrokenCase> cases = {

@@ -4,7 +4,7 @@
 #include "engine/sqlite/sql_file.h"
 #include "engine/sqlite/store_file.h"
 #include "engine/store.h"
-#include "store/store_files.h"
+#include "store_files.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +148,35 @@ TEST_F(StoreFile, FileHoldsOneTableWithTypedRowsAndOurMarkers) {
               (Rows{{std::to_string(eng::sqlite::kStoreAppId)}}));
     EXPECT_EQ(eng::sqlite::querySql(path, "PRAGMA user_version"), (Rows{{"1"}}));
     EXPECT_EQ(eng::sqlite::querySql(path, "PRAGMA journal_mode"), (Rows{{"wal"}}));
+}
+
+TEST_F(StoreFile, FailedFlushWritesNothingAndIsRetriedByTheNextFlush) {
+    using Rows = std::vector<std::vector<std::string>>;
+    auto s = open();
+    s->setInt("Moedas", 1);
+    s->flush();
+    // Another connection makes one insert fail, as a full disk or a lock would.
+    ASSERT_EQ(eng::sqlite::execSql(path, "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'Medalhas' "
+                                         "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"),
+              "");
+    s->setInt("Moedas", 2);
+    s->setInt("Medalhas", 5);
+    eng::debugLog().clear();
+    s->flush();
+
+    EXPECT_EQ(s->diskCommits(), 1);
+    ASSERT_EQ(eng::debugLog().total(), 1);
+    EXPECT_NE(eng::debugLog().entries().back().text.find("disk says no"), std::string::npos);
+    EXPECT_EQ(eng::sqlite::querySql(path, "SELECT key, value FROM kv"), (Rows{{"Moedas", "1"}}));
+    EXPECT_EQ(s->getInt("Medalhas"), 5);
+
+    ASSERT_EQ(eng::sqlite::execSql(path, "DROP TRIGGER refuse;"), "");
+    s->flush();
+    EXPECT_EQ(s->diskCommits(), 2);
+    s.reset();
+    s = open();
+    EXPECT_EQ(s->getInt("Moedas"), 2);
+    EXPECT_EQ(s->getInt("Medalhas"), 5);
 }
 
 TEST_F(StoreFile, MissingFoldersAreCreated) {

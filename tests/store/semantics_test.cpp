@@ -1,7 +1,7 @@
 // What every store does in memory, run against both the memory store and the file store.
 #include "engine/store.h"
-#include "store/alloc_counter.h"
-#include "store/store_files.h"
+#include "alloc_counter.h"
+#include "store_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@ using eng::Store;
 using eng::StoreValue;
 
 enum class Kind { Memory, Sqlite };
+void PrintTo(Kind k, std::ostream* os) { *os << (k == Kind::Memory ? "memory store" : "file store"); }
 
 class StoreSemantics : public ::testing::TestWithParam<Kind> {
 protected:
@@ -142,6 +143,8 @@ TEST_P(StoreSemantics, FlushCommitsOnlyWhenSomethingChanged) {
 
 TEST_P(StoreSemantics, WritesAndReadsOfExistingKeysDoNotAllocate) {
     const std::string longText(40, 'x');   // beyond the small-string buffer
+    const std::string longKey = "a key too long for the small-string buffer";
+    store->setInt(longKey, 1);
     store->setInt("Moedas", 1);
     store->setFloat("SFXvolume", 0.5f);
     store->setText("CenaEscolhida", longText);
@@ -151,10 +154,11 @@ TEST_P(StoreSemantics, WritesAndReadsOfExistingKeysDoNotAllocate) {
     int32_t sum = 0;
     for (int frame = 0; frame < 100; ++frame) {
         store->setInt("Moedas", frame);
+        store->setInt(longKey, frame);
         store->setFloat("SFXvolume", float(frame) / 100.0f);
         store->setText("CenaEscolhida", std::string_view(longText).substr(0, size_t(frame % 40)));
         sum += store->getInt("Moedas") + store->getInt("Medalhas") + int32_t(store->getFloat("SFXvolume"));
-        sum += store->has("CenaEscolhida") ? 1 : 0;
+        sum += store->getInt(longKey) + (store->has("CenaEscolhida") ? 1 : 0);
     }
     EXPECT_EQ(store_test::allocationCount() - before, 0);
     EXPECT_GT(sum, 0);
