@@ -1,0 +1,476 @@
+// The game's sounds, synthesized on first use so no audio files ship. Everything is
+// deterministic (fixed-seed noise) at 44.1 kHz mono. Loops are exactly periodic: tones use
+// whole cycles per loop, filters run twice around the buffer so they start in the state the
+// loop's end leaves them in, and notes that ring past the music's end wrap to its start.
+#include "engine/core/audio_device.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTau = 2.0 * kPi;
+
+using Signal = std::vector<float>;
+
+int samplesFor(double seconds) { return int(std::lround(seconds * kRate)); }
+double timeOf(size_t i) { return double(i) / kRate; }
+
+// PCG32: small, fast and the same everywhere.
+class Random {
+public:
+    explicit Random(uint64_t seed) : state_(seed * kMul + kInc) {}
+    uint32_t next() {
+        const uint64_t old = state_;
+        state_ = old * kMul + kInc;
+        const auto shifted = uint32_t(((old >> 18u) ^ old) >> 27u);
+        const auto rot = uint32_t(old >> 59u);
+        return (shifted >> rot) | (shifted << ((32u - rot) & 31u));
+    }
+    double uniform() { return double(next()) * (1.0 / 4294967296.0); }   // [0, 1)
+    double noise() { return uniform() * 2.0 - 1.0; }                       // [-1, 1)
+
+private:
+    static constexpr uint64_t kMul = 6364136223846793005ull;
+    static constexpr uint64_t kInc = 1442695040888963407ull;
+    uint64_t state_;
+};
+
+Signal whiteNoise(int n, uint64_t seed) {
+    Random rng(seed);
+    Signal s = Signal(size_t(n));
+    for (auto& v : s) v = float(rng.noise());
+    return s;
+}
+
+// State-variable filter in trapezoidal form: stable while the cutoff moves every sample.
+class Svf {
+public:
+    struct Out {
+        double low, band, high;
+    };
+    Out process(double x, double cutoffHz, double q) {
+        const double g = std::tan(kPi * std::clamp(cutoffHz, 10.0, 0.45 * kRate) / kRate);
+        const double k = 1.0 / q;
+        const double a1 = 1.0 / (1.0 + g * (g + k));
+        const double a2 = g * a1;
+        const double a3 = g * a2;
+        const double v3 = x - ic2_;
+        const double v1 = a1 * ic1_ + a2 * v3;
+        const double v2 = ic2_ + a2 * ic1_ + a3 * v3;
+        ic1_ = 2.0 * v1 - ic1_;
+        ic2_ = 2.0 * v2 - ic2_;
+        return {v2, v1, x - k * v1 - v2};
+    }
+
+private:
+    double ic1_ = 0, ic2_ = 0;
+};
+
+// Runs a stateful per-sample step over a loop as if it had been playing forever: the first
+// pass only settles the state, the second is kept. step(i, x) returns the output sample.
+template <class Step>
+Signal runAsLoop(const Signal& in, Step step) {
+    for (size_t i = 0; i < in.size(); ++i) step(i, in[i]);
+    Signal out(in.size());
+    for (size_t i = 0; i < in.size(); ++i) out[i] = float(step(i, in[i]));
+    return out;
+}
+
+// A smooth 0 -> 1 rise over `length` seconds (smoothstep: no kink at either end).
+double rise(double t, double length) {
+    if (t <= 0) return 0;
+    if (t >= length) return 1;
+    const double x = t / length;
+    return x * x * (3.0 - 2.0 * x);
+}
+
+// One-shots start and end on silence, so starting or cutting them never clicks.
+void fadeEdges(Signal& s, double inSeconds, double outSeconds) {
+    const size_t n = s.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double fromStart = timeOf(i);
+        const double toEnd = timeOf(n - 1 - i);
+        s[i] = float(s[i] * rise(fromStart, inSeconds) * rise(toEnd, outSeconds));
+    }
+}
+
+void scaleToRms(Signal& s, double target) {
+    double sum = 0;
+    for (float v : s) sum += double(v) * v;
+    const double rms = s.empty() ? 0 : std::sqrt(sum / double(s.size()));
+    if (rms <= 0) return;
+    for (auto& v : s) v = float(v * target / rms);
+}
+
+// Engine: firing pulses at 90 Hz with falling harmonics, the propeller's half-rate beat,
+// a slow throb and some low rumble. Whole-hertz frequencies make the 1 s loop exact.
+Signal motor() {
+    const int n = samplesFor(1.0);
+    struct Partial {
+        double hz, amp, phase;
+    };
+    static constexpr Partial kPartials[] = {
+        {45, 0.35, 0.3}, {90, 1.0, 0.0}, {180, 0.7, 1.1}, {270, 0.5, 2.3}, {360, 0.36, 0.7},
+        {450, 0.24, 1.9}, {540, 0.16, 2.8}, {630, 0.1, 0.4}, {720, 0.07, 1.5}, {900, 0.04, 2.2},
+    };
+    Svf rumbleFilter;
+    Signal rumble = runAsLoop(whiteNoise(n, 11), [&](size_t, double x) {
+        return rumbleFilter.process(x, 320, 0.7).low;
+    });
+    scaleToRms(rumble, 0.25);
+
+    Signal s = Signal(size_t(n));
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = timeOf(i);
+        double tone = 0;
+        for (const auto& p : kPartials) tone += p.amp * std::sin(kTau * p.hz * t + p.phase);
+        const double throb = 1.0 + 0.12 * std::sin(kTau * 6 * t) + 0.05 * std::sin(kTau * 15 * t + 1.0);
+        const double beat = 0.7 + 0.3 * std::sin(kTau * 45 * t);
+        s[i] = float(std::tanh(0.35 * (tone * throb + rumble[i] * beat)));
+    }
+    return s;
+}
+
+// Wind: noise through a resonant band whose centre drifts, over a broad low rush, with
+// gusts. Every modulation turns a whole number of times per loop.
+Signal wind() {
+    constexpr double kLoop = 3.0;
+    Svf whistle, rush;
+    return runAsLoop(whiteNoise(samplesFor(kLoop), 23), [&](size_t i, double x) {
+        const double turn = kTau * timeOf(i) / kLoop;
+        const double centre = 650 + 250 * std::sin(turn) + 120 * std::sin(2 * turn + 1.3);
+        const double gust = 0.6 + 0.25 * std::sin(turn + 0.5) + 0.15 * std::sin(3 * turn + 2.0);
+        const double band = whistle.process(x, centre, 2.2).band;
+        const double low = rush.process(x, 900, 0.6).low;
+        return gust * (0.7 * band + 0.5 * low);
+    });
+}
+
+// Crash: a falling thump, crunching noise that darkens as the wreck settles, scattered
+// debris and a short metallic ring.
+Signal crash() {
+    const int n = samplesFor(1.5);
+    Random rng(37);
+    Signal s = Signal(size_t(n));
+    Svf crunch;
+    double phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = timeOf(i);
+        phase += kTau * (45 + 70 * std::exp(-t / 0.08)) / kRate;
+        const double thump = std::sin(phase) * std::exp(-t / 0.2);
+        const double cutoff = 300 + 5500 * std::exp(-t / 0.25);
+        const double noise = crunch.process(rng.noise(), cutoff, 0.8).low * std::exp(-t / 0.45);
+        s[i] = float(0.9 * thump + 1.6 * noise);
+    }
+    for (int k = 0; k < 14; ++k) {
+        const double start = 0.04 + 0.9 * std::pow(rng.uniform(), 1.5);
+        const double length = 0.015 + 0.05 * rng.uniform();
+        const double level = 0.6 * std::exp(-start / 0.4) * (0.5 + rng.uniform());
+        const double centre = 1500 + 3500 * rng.uniform();
+        Svf band;
+        const size_t first = size_t(samplesFor(start));
+        for (size_t j = 0; j < size_t(samplesFor(length)) && first + j < s.size(); ++j) {
+            const double t = timeOf(j);
+            const double env = rise(t, 0.001) * std::exp(-t / (length / 3));
+            s[first + j] += float(level * env * band.process(rng.noise(), centre, 3).band);
+        }
+    }
+    struct Ring {
+        double hz, amp, decay;
+    };
+    static constexpr Ring kRing[] = {{310, 0.12, 0.5}, {767, 0.08, 0.35}, {1243, 0.06, 0.25}, {2011, 0.04, 0.15}};
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = timeOf(i);
+        for (const auto& r : kRing) s[i] += float(r.amp * std::sin(kTau * r.hz * t) * std::exp(-t / r.decay));
+    }
+    fadeEdges(s, 0.002, 0.08);
+    return s;
+}
+
+// A bright bell-ish tone starting at `start`, gated off at `gate` seconds if positive.
+void addChime(Signal& s, double start, double gate, double hz, double decay, double level) {
+    for (size_t i = size_t(samplesFor(start)); i < s.size(); ++i) {
+        const double t = timeOf(i) - start;
+        double env = rise(t, 0.001) * std::exp(-t / decay);
+        if (gate > 0 && timeOf(i) > gate) env *= std::max(0.0, 1.0 - (timeOf(i) - gate) / 0.008);
+        const double w = kTau * hz * t;
+        const double v = std::sin(w) + 0.3 * std::sin(2 * w) + 0.1 * std::sin(3 * w) +
+                         0.12 * std::exp(-t / 0.03) * std::sin(2.76 * w);
+        s[i] += float(level * env * v);
+    }
+}
+
+// Coin: the classic two-tone rise, B5 then E6.
+Signal coin() {
+    Signal s(size_t(samplesFor(0.3)));
+    addChime(s, 0.0, 0.075, 987.77, 0.12, 1.0);
+    addChime(s, 0.075, 0, 1318.51, 0.1, 1.0);
+    fadeEdges(s, 0.0005, 0.03);
+    return s;
+}
+
+// Fuel can: three glugs rising as the tank fills, then a small chime.
+Signal fuel() {
+    Signal s(size_t(samplesFor(0.4)));
+    struct Glug {
+        double at, hz;
+    };
+    static constexpr Glug kGlugs[] = {{0.0, 190}, {0.09, 240}, {0.18, 300}};
+    constexpr double kLength = 0.09;
+    for (const auto& g : kGlugs) {
+        double phase = 0;
+        const size_t first = size_t(samplesFor(g.at));
+        for (size_t j = 0; j < size_t(samplesFor(kLength)) && first + j < s.size(); ++j) {
+            const double t = timeOf(j);
+            phase += kTau * g.hz * (1.0 + 1.6 * t / kLength) / kRate;   // a bubble's rising pitch
+            const double env = rise(t, 0.004) * std::exp(-t / 0.03);
+            s[first + j] += float(env * (std::sin(phase) + 0.25 * std::sin(2 * phase)));
+        }
+    }
+    addChime(s, 0.27, 0, 784.0, 0.05, 0.35);
+    addChime(s, 0.29, 0, 1174.66, 0.05, 0.25);
+    fadeEdges(s, 0.001, 0.02);
+    return s;
+}
+
+// Low-fuel alarm: two soft square-ish beeps a second; silence at both ends of the loop.
+Signal alarm() {
+    Signal s(size_t(samplesFor(1.0)));
+    struct Beep {
+        double at, hz;
+    };
+    static constexpr Beep kBeeps[] = {{0.0, 880}, {0.5, 740}};
+    constexpr double kLength = 0.22;
+    for (const auto& b : kBeeps) {
+        const size_t first = size_t(samplesFor(b.at));
+        for (size_t j = 0; j < size_t(samplesFor(kLength)) && first + j < s.size(); ++j) {
+            const double t = timeOf(j);
+            const double env = rise(t, 0.005) * rise(kLength - t, 0.005);
+            const double w = kTau * b.hz * t;
+            s[first + j] += float(env * (std::sin(w) + 0.3 * std::sin(3 * w) + 0.12 * std::sin(5 * w)));
+        }
+    }
+    return s;
+}
+
+// Button click: a very short tick of tone and air.
+Signal click() {
+    Signal s(size_t(samplesFor(0.04)));
+    Random rng(53);
+    Svf air;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = timeOf(i);
+        s[i] = float(0.8 * std::exp(-t / 0.004) * std::sin(kTau * 1800 * t) +
+                     0.5 * std::exp(-t / 0.0012) * air.process(rng.noise(), 3000, 0.7).high);
+    }
+    fadeEdges(s, 0.0003, 0.01);
+    return s;
+}
+
+// ---- Music ---------------------------------------------------------------------------
+
+double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+struct Timbre {
+    std::vector<std::array<double, 2>> partials;   // {frequency ratio, amplitude}
+    double attack = 0.01;
+    double decay = 0;   // exponential decay time; 0 sustains
+    double release = 0.1;
+    double vibrato = 0;   // relative depth at 5 Hz, fading in
+};
+
+// Adds a note into a loop; whatever rings past the end wraps to the start. Partials run
+// on rotating phasors (cheap); vibrato retunes their steps every few samples.
+void addNote(Signal& loop, double start, double length, int note, const Timbre& timbre, double level) {
+    const double hz = midiHz(note);
+    const size_t count = size_t(samplesFor(length + timbre.release));
+    struct Phasor {
+        double re, im, stepRe, stepIm, amp, w;
+    };
+    std::vector<Phasor> phasors;
+    for (const auto& [ratio, amp] : timbre.partials) {
+        const double w = kTau * hz * ratio / kRate;
+        phasors.push_back({1.0, 0.0, std::cos(w), std::sin(w), amp, w});
+    }
+    constexpr size_t kRetune = 32;
+    const double fall = timbre.decay > 0 ? std::exp(-1.0 / (timbre.decay * kRate)) : 1.0;
+    double decay = 1.0;
+    size_t at = size_t(samplesFor(start)) % loop.size();
+    for (size_t j = 0; j < count; ++j, decay *= fall) {
+        const double t = timeOf(j);
+        if (timbre.vibrato > 0 && j % kRetune == 0) {
+            const double bend = 1.0 + timbre.vibrato * rise(t, 0.4) * std::sin(kTau * 5.0 * t);
+            for (auto& p : phasors) {
+                p.stepRe = std::cos(p.w * bend);
+                p.stepIm = std::sin(p.w * bend);
+            }
+        }
+        double env = rise(t, timbre.attack) * decay;
+        if (t > length) env *= 1.0 - rise(t - length, timbre.release);
+        double v = 0;
+        for (auto& p : phasors) {
+            v += p.amp * p.im;
+            const double re = p.re * p.stepRe - p.im * p.stepIm;
+            p.im = p.re * p.stepIm + p.im * p.stepRe;
+            p.re = re;
+        }
+        loop[at] += float(level * env * v);
+        if (++at == loop.size()) at = 0;
+    }
+}
+
+// A small Schroeder reverb run around the loop, so the tail at the end rings into the start.
+Signal withRoom(const Signal& dry, double wet) {
+    struct Comb {
+        std::vector<float> line;
+        size_t pos = 0;
+        double damp = 0;
+    };
+    struct Allpass {
+        std::vector<float> line;
+        size_t pos = 0;
+    };
+    std::array<Comb, 4> combs{Comb{std::vector<float>(1557)}, Comb{std::vector<float>(1617)},
+                              Comb{std::vector<float>(1491)}, Comb{std::vector<float>(1422)}};
+    std::array<Allpass, 2> allpasses{Allpass{std::vector<float>(556)}, Allpass{std::vector<float>(225)}};
+    return runAsLoop(dry, [&](size_t, double x) {
+        double sum = 0;
+        for (auto& c : combs) {
+            const double out = c.line[c.pos];
+            c.damp = out * 0.75 + c.damp * 0.25;
+            c.line[c.pos] = float(x + c.damp * 0.8);
+            if (++c.pos == c.line.size()) c.pos = 0;
+            sum += out;
+        }
+        double y = sum * 0.25;
+        for (auto& a : allpasses) {
+            const double delayed = a.line[a.pos];
+            a.line[a.pos] = float(y + delayed * 0.5);
+            y = delayed - y * 0.5;
+            if (++a.pos == a.line.size()) a.pos = 0;
+        }
+        return x * (1.0 - wet) + y * wet;
+    });
+}
+
+// A gentle 16 s loop in D major at 120 bpm: D Bm G A D Bm Em A under a soft lead, with a
+// plucked bass and a quiet arpeggio. The last chord leads back into the first.
+Signal music() {
+    constexpr double kBeat = 0.5;
+    constexpr double kBar = 4 * kBeat;
+    struct Chord {
+        int bass;
+        std::array<int, 3> pad;
+    };
+    static constexpr Chord kChords[8] = {
+        {38, {57, 62, 66}}, {35, {59, 62, 66}}, {43, {55, 59, 62}}, {45, {57, 61, 64}},
+        {38, {57, 62, 66}}, {35, {59, 62, 66}}, {40, {55, 59, 64}}, {45, {57, 61, 64}},
+    };
+    struct Note {
+        int bar;
+        double beat, beats;
+        int note;
+    };
+    static constexpr Note kLead[] = {
+        {0, 0, 1, 69}, {0, 1, 1, 74}, {0, 2, 2, 78},
+        {1, 0, 1, 76}, {1, 1, 1, 74}, {1, 2, 2, 71},
+        {2, 0, 1, 74}, {2, 1, 1, 71}, {2, 2, 1, 67}, {2, 3, 1, 69},
+        {3, 0, 1, 73}, {3, 1, 1, 76}, {3, 2, 2, 69},
+        {4, 0, 1, 78}, {4, 1, 1, 81}, {4, 2, 1, 78}, {4, 3, 1, 74},
+        {5, 0, 1, 78}, {5, 1, 1, 76}, {5, 2, 2, 74},
+        {6, 0, 1, 79}, {6, 1, 1, 76}, {6, 2, 1, 71}, {6, 3, 1, 74},
+        {7, 0, 1.5, 73}, {7, 1.5, 0.5, 74}, {7, 2, 2, 76},
+    };
+    const Timbre pad{{{1.0, 1.0}, {1.003, 0.8}, {2.0, 0.3}, {2.006, 0.2}, {3.0, 0.1}}, 0.35, 0, 0.9};
+    const Timbre bass{{{1.0, 1.0}, {2.0, 0.45}, {3.0, 0.15}}, 0.008, 0.6, 0.12};
+    const Timbre bell{{{1.0, 1.0}, {2.0, 0.2}, {4.0, 0.05}}, 0.004, 0.35, 0.2};
+    const Timbre lead{{{1.0, 1.0}, {2.0, 0.18}, {3.0, 0.06}}, 0.04, 1.5, 0.15, 0.004};
+
+    Signal loop(size_t(samplesFor(8 * kBar)));
+    static constexpr int kArpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 3};   // 3: the root an octave up
+    for (int bar = 0; bar < 8; ++bar) {
+        const Chord& c = kChords[bar];
+        const double at = bar * kBar;
+        for (int note : c.pad) addNote(loop, at, kBar - 0.05, note, pad, 0.16);
+        addNote(loop, at, 1.75 * kBeat, c.bass, bass, 0.5);
+        addNote(loop, at + 2 * kBeat, 0.75 * kBeat, c.bass, bass, 0.4);
+        addNote(loop, at + 3 * kBeat, 0.75 * kBeat, c.bass + 7, bass, 0.35);
+        for (int k = 0; k < 8; ++k) {
+            const int index = kArpeggio[k];
+            const int note = index == 3 ? c.pad[0] + 12 : c.pad[size_t(index)];
+            addNote(loop, at + k * 0.5 * kBeat, 0.5 * kBeat, note, bell, 0.1);
+        }
+    }
+    for (const auto& n : kLead) addNote(loop, n.bar * kBar + n.beat * kBeat, n.beats * kBeat - 0.03, n.note, lead, 0.3);
+    return withRoom(loop, 0.2);
+}
+
+// ---- Table -----------------------------------------------------------------------------
+
+struct Recipe {
+    const char* name;
+    Signal (*make)();
+    double peak;   // of full scale; leaves headroom for several sounds at once
+};
+
+constexpr Recipe kRecipes[] = {
+    {"motor", motor, 0.5},       {"vento", wind, 0.45},       {"crash", crash, 0.85},
+    {"moeda", coin, 0.55},       {"combustivel", fuel, 0.6}, {"alarme", alarm, 0.45},
+    {"clique", click, 0.5},      {"musica", music, 0.55},
+};
+constexpr size_t kClipCount = std::size(kRecipes);
+
+AudioClip build(const Recipe& r) {
+    const Signal s = r.make();
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    const double scale = peak > 0 ? r.peak / peak : 0.0;
+    AudioClip clip;
+    clip.name = r.name;
+    clip.sampleRate = kRate;
+    clip.samples.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        clip.samples[i] = int16_t(std::lround(std::clamp(s[i] * scale, -1.0, 1.0) * 32767.0));
+    return clip;
+}
+
+const Recipe* recipeFor(const std::string& name) {
+    for (const auto& r : kRecipes)
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+AudioClip synthesizeClip(const std::string& name) {
+    const Recipe* r = recipeFor(name);
+    return r ? build(*r) : AudioClip{name, kRate, {}};
+}
+
+const AudioClip* findClip(const std::string& name) {
+    struct Slot {
+        std::once_flag once;
+        AudioClip clip;
+    };
+    static std::array<Slot, kClipCount> slots;
+    const Recipe* r = recipeFor(name);
+    if (!r) return nullptr;
+    Slot& slot = slots[size_t(r - kRecipes)];
+    std::call_once(slot.once, [&] { slot.clip = build(*r); });
+    return &slot.clip;
+}
+
+std::vector<std::string> clipNames() {
+    std::vector<std::string> names;
+    for (const auto& r : kRecipes) names.emplace_back(r.name);
+    return names;
+}
+
+}  // namespace eng

@@ -1,0 +1,195 @@
+// Behaviour that depends on which OpenAL Soft backend is chosen. The library reads its
+// driver list and config once per process, so each case opens its device in a fresh child
+// (a "threadsafe" death test re-runs this binary) and the parent checks the outcome.
+#include "engine/core/audio_device.h"
+#include "engine/log.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using eng::VoiceId;
+
+constexpr const char* kMutedLine = "audio: no sound device, running muted";
+
+[[noreturn]] void openWithMissingDriver() {
+    setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
+    unsetenv("ALSOFT_CONF");
+    eng::debugLog().clear();
+    auto d = eng::openAudioDevice();
+    int failures = 0;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "FAILED: %s\n", what);
+            ++failures;
+        }
+    };
+    check(!d->audible(), "the fallback is the silent device");
+    check(eng::debugLog().total() == 1, "exactly one log line");
+    check(eng::debugLog().count(kMutedLine) == 1, "the muted line");
+    const VoiceId v = d->createVoice(*eng::findClip("motor"));
+    check(v != 0, "the silent device hands out voices");
+    d->play(v, true);
+    d->setPitch(v, 1.6f);
+    d->setGain(v, 0.5f);
+    d->pause(v);
+    d->resume(v);
+    d->stop(v);
+    d->releaseVoice(v);
+    d.reset();
+    std::exit(failures == 0 ? 0 : 1);
+}
+
+TEST(AudioDriver, NoDeviceFallsBackToSilenceWithOneLogLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(openWithMissingDriver(), testing::ExitedWithCode(0), "");
+}
+
+// ---- Recording through the wave backend ----------------------------------------------
+
+struct Recording {
+    int channels = 0, rate = 0, bits = 0;
+    std::vector<int16_t> samples;
+};
+
+uint32_t le32(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+uint16_t le16(const char* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+Recording readWav(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Recording r;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return r;
+    size_t pos = 12;
+    while (pos + 8 <= bytes.size()) {
+        const std::string id = bytes.substr(pos, 4);
+        size_t size = le32(bytes.data() + pos + 4);
+        const size_t body = pos + 8;
+        if (id == "fmt " && body + 16 <= bytes.size()) {
+            r.channels = le16(bytes.data() + body + 2);
+            r.rate = int(le32(bytes.data() + body + 4));
+            r.bits = le16(bytes.data() + body + 14);
+        } else if (id == "data") {
+            if (size == 0 || body + size > bytes.size()) size = bytes.size() - body;   // not finalized
+            r.samples.resize(size / 2);
+            std::memcpy(r.samples.data(), bytes.data() + body, r.samples.size() * 2);
+            break;
+        }
+        pos = body + size + (size & 1);
+    }
+    return r;
+}
+
+struct Segment {
+    float pitch, gain;
+};
+const Segment kSegments[] = {{1.f, 1.f}, {2.f, 1.f}, {1.f, 0.5f}};
+constexpr double kToneHz = 441;      // 100 samples a cycle: the one-second loop is exact
+constexpr double kToneLevel = 0.5;   // of full scale
+
+[[noreturn]] void recordSegments(const std::string& conf) {
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    auto d = eng::openAudioDevice();
+    if (!d->audible()) {
+        std::fprintf(stderr, "the wave backend did not open\n");
+        std::exit(2);
+    }
+    eng::AudioClip clip{"tone", 44100, std::vector<int16_t>(44100)};
+    for (size_t i = 0; i < clip.samples.size(); ++i)
+        clip.samples[i] = int16_t(std::lround(kToneLevel * 32767 * std::sin(2 * std::numbers::pi * kToneHz * double(i) / 44100)));
+    const VoiceId v = d->createVoice(clip);
+    std::this_thread::sleep_for(100ms);
+    for (const auto& s : kSegments) {
+        d->setPitch(v, s.pitch);
+        d->setGain(v, s.gain);
+        d->play(v, true);
+        std::this_thread::sleep_for(300ms);
+        d->stop(v);
+        std::this_thread::sleep_for(200ms);
+    }
+    d.reset();   // closes the file
+    std::exit(0);
+}
+
+// Runs of sound in the recording, found by 10 ms windows above a floor; [first, last) samples.
+std::vector<std::pair<size_t, size_t>> soundingRuns(const std::vector<int16_t>& s) {
+    constexpr size_t kWindow = 441;
+    std::vector<std::pair<size_t, size_t>> runs;
+    bool inRun = false;
+    for (size_t w = 0; w + kWindow <= s.size(); w += kWindow) {
+        double sum = 0;
+        for (size_t i = w; i < w + kWindow; ++i) sum += double(s[i]) * s[i];
+        const bool loud = std::sqrt(sum / kWindow) > 1000;
+        if (loud && !inRun) runs.push_back({w, w + kWindow});
+        if (loud) runs.back().second = w + kWindow;
+        inRun = loud;
+    }
+    std::erase_if(runs, [](auto r) { return r.second - r.first < 10 * kWindow; });
+    return runs;
+}
+
+TEST(AudioDriver, PitchAndGainReachTheOutput) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path dir = std::filesystem::path(FG_BINARY_DIR) / "test_audio_wave";
+    std::filesystem::create_directories(dir);
+    const auto wav = dir / "recording.wav";
+    const auto conf = dir / "alsoft.conf";
+    {
+        std::ofstream out(conf);
+        out << "[general]\nchannels=mono\nsample-type=int16\nfrequency=44100\n"
+               "output-limiter=false\ndither=false\n[wave]\nfile="
+            << wav.string() << "\n";
+    }
+    std::filesystem::remove(wav);
+    EXPECT_EXIT(recordSegments(conf.string()), testing::ExitedWithCode(0), "");
+
+    const Recording rec = readWav(wav);
+    ASSERT_EQ(rec.channels, 1);
+    ASSERT_EQ(rec.bits, 16);
+    ASSERT_EQ(rec.rate, 44100);
+    const auto runs = soundingRuns(rec.samples);
+    ASSERT_EQ(runs.size(), std::size(kSegments)) << "recorded " << rec.samples.size() << " samples";
+
+    std::vector<double> hz, rms;
+    for (auto [first, last] : runs) {
+        // The steady middle of each run: away from start-up and the stop.
+        const size_t from = first + (last - first) / 5;
+        const size_t to = last - (last - first) / 5;
+        int rising = 0;
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) {
+            if (rec.samples[i - 1] < 0 && rec.samples[i] >= 0) ++rising;
+            sum += double(rec.samples[i]) * rec.samples[i];
+        }
+        hz.push_back(rising * 44100.0 / double(to - from));
+        rms.push_back(std::sqrt(sum / double(to - from)));
+    }
+    EXPECT_NEAR(hz[0], kToneHz, 0.03 * kToneHz);
+    EXPECT_NEAR(hz[1] / hz[0], 2.0, 0.06) << "pitch 2 doubles the frequency";
+    EXPECT_NEAR(hz[2] / hz[0], 1.0, 0.03);
+    EXPECT_NEAR(rms[0], kToneLevel * 32767 / std::sqrt(2.0), 0.05 * 32767 * kToneLevel) << "gain 1 is unity";
+    EXPECT_NEAR(rms[1] / rms[0], 1.0, 0.05);
+    EXPECT_NEAR(rms[2] / rms[0], 0.5, 0.03) << "gain 0.5 halves the amplitude";
+}
+
+}  // namespace
