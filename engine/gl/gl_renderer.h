@@ -1,0 +1,30 @@
+// The renderer on OpenGL 3.3 core. Needs a current context from creation to destruction
+// (destroy it before the window). Not for scripts.
+//
+// Per camera, in increasing depth: its viewport is cleared (sky gradient when clearSky;
+// otherwise the background colour, or only the depth buffer when the background's alpha
+// is 0, so an overlay camera keeps what is below it), then opaque items, debug lines
+// (when the frame asks for them), then items whose colour alpha is below 1, far to near.
+// Front faces are counter-clockwise on screen, which is how our meshes are wound.
+#pragma once
+
+#include <memory>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/render_frame.h"
+
+namespace eng {
+
+// nullptr (and a log line) when the shaders do not build on this context.
+std::unique_ptr<Renderer> createGlRenderer();
+
+// The back buffer's pixels as RGB bytes, top row first: call after drawing, before the swap.
+std::vector<uint8_t> readPixelsRgb(int widthPx, int heightPx);
+
+// Writes the back buffer as a PNG: call after drawing, before the swap. False, with a log
+// line, when it cannot be written.
+bool writeScreenshotPng(const std::string& path, int widthPx, int heightPx);
+
+}  // namespace eng

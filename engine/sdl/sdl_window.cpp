@@ -1,0 +1,294 @@
+// SDL2 window and input. Mouse and touch stay separate streams (SDL's mouse-to-touch and
+// touch-to-mouse synthesis are off), so each physical contact reaches Input once: the
+// left button is finger 0, touch-screen fingers take the lowest free id from 1.
+#include "engine/sdl/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace eng {
+
+namespace {
+
+struct KeyMap {
+    SDL_Keycode sdl;
+    Key key;
+};
+
+const KeyMap kKeys[] = {
+    {SDLK_TAB, Key::Tab},       {SDLK_LSHIFT, Key::LeftShift}, {SDLK_RSHIFT, Key::RightShift},
+    {SDLK_ESCAPE, Key::Escape}, {SDLK_SPACE, Key::Space},      {SDLK_RETURN, Key::Return},
+    {SDLK_KP_ENTER, Key::Return}, {SDLK_UP, Key::Up},          {SDLK_DOWN, Key::Down},
+    {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},      {SDLK_F11, Key::F11},
+    {SDLK_F12, Key::F12},
+};
+
+// By the key's label (keycode), so W is the key marked W on any layout.
+Key keyFromSdl(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Digit0) + (k - SDLK_0));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return Key(int(Key::Digit1) + (k - SDLK_KP_1));
+    if (k == SDLK_KP_0) return Key::Digit0;
+    for (const KeyMap& m : kKeys)
+        if (m.sdl == k) return m.key;
+    return Key::None;
+}
+
+SDL_Keycode sdlFromKey(Key k) {
+    if (k >= Key::A && k <= Key::Z) return SDLK_a + (int(k) - int(Key::A));
+    if (k >= Key::Digit0 && k <= Key::Digit9) return SDLK_0 + (int(k) - int(Key::Digit0));
+    for (const KeyMap& m : kKeys)
+        if (m.key == k) return m.sdl;
+    return SDLK_UNKNOWN;
+}
+
+class SdlWindow final : public PlatformWindow {
+public:
+    SdlWindow(SDL_Window* w, SDL_GLContext gl) : window_(w), gl_(gl) { fingers_.reserve(16); }
+    ~SdlWindow() override {
+        SDL_GL_DeleteContext(gl_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool pumpEvents(Input& input, WindowEvents& ev) override;
+    void swap() override { SDL_GL_SwapWindow(window_); }
+    int width() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return w;
+    }
+    int height() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return h;
+    }
+    bool fullscreen() const override {
+        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    }
+    void setFullscreen(bool on) override {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            logLine(std::string("window: cannot change full screen: ") + SDL_GetError());
+    }
+    void setRawEventHandler(RawEventHandler h) override { raw_ = std::move(h); }
+    void* sdlWindow() override { return window_; }
+    void* glContext() override { return gl_; }
+
+private:
+    struct Finger {
+        SDL_FingerID sdl;
+        int id;
+    };
+
+    // Mouse position in drawable pixels, origin at the bottom left.
+    Vec2 mousePixels(int x, int y) const;
+    Vec2 fingerPixels(float fx, float fy) const;
+    int fingerId(SDL_FingerID f, bool allocate);
+    void releaseFinger(SDL_FingerID f);
+
+    SDL_Window* window_;
+    SDL_GLContext gl_;
+    RawEventHandler raw_;
+    std::vector<Finger> fingers_;
+    bool mouseDown_ = false;
+    bool quit_ = false;
+};
+
+Vec2 SdlWindow::mousePixels(int x, int y) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    float sx = ww > 0 ? float(dw) / float(ww) : 1, sy = wh > 0 ? float(dh) / float(wh) : 1;
+    return {float(x) * sx, float(wh - 1 - y) * sy};
+}
+
+Vec2 SdlWindow::fingerPixels(float fx, float fy) const {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    return {fx * float(dw - 1), (1 - fy) * float(dh - 1)};
+}
+
+int SdlWindow::fingerId(SDL_FingerID f, bool allocate) {
+    for (const Finger& s : fingers_)
+        if (s.sdl == f) return s.id;
+    if (!allocate) return -1;
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& s) { return s.id == id; }))
+        ++id;
+    fingers_.push_back({f, id});
+    return id;
+}
+
+void SdlWindow::releaseFinger(SDL_FingerID f) {
+    for (size_t i = 0; i < fingers_.size(); ++i)
+        if (fingers_[i].sdl == f) {
+            fingers_.erase(fingers_.begin() + long(i));
+            return;
+        }
+}
+
+bool SdlWindow::pumpEvents(Input& input, WindowEvents& ev) {
+    ev = {};
+    Uint32 self = SDL_GetWindowID(window_);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (raw_) raw_(&e);
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.windowID != self) break;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ev.resized = true;
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // Keys released while we cannot see them would stay held.
+                    input.releaseAll();
+                    fingers_.clear();
+                    mouseDown_ = false;
+                    ev.focusLost = true;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen());
+                input.keyDown(keyFromSdl(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP: input.keyUp(keyFromSdl(e.key.keysym.sym)); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = true;
+                input.fingerDown(0, mousePixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                input.fingerMove(0, mousePixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !mouseDown_)
+                    break;
+                mouseDown_ = false;
+                input.fingerMove(0, mousePixels(e.button.x, e.button.y));
+                input.fingerUp(0);
+                break;
+            case SDL_FINGERDOWN:
+                input.fingerDown(fingerId(e.tfinger.fingerId, true),
+                                 fingerPixels(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (int id = fingerId(e.tfinger.fingerId, false); id > 0)
+                    input.fingerMove(id, fingerPixels(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (int id = fingerId(e.tfinger.fingerId, false); id > 0) {
+                    input.fingerMove(id, fingerPixels(e.tfinger.x, e.tfinger.y));
+                    input.fingerUp(id);
+                    releaseFinger(e.tfinger.fingerId);
+                }
+                break;
+            default: break;
+        }
+    }
+    ev.quit = quit_;
+    return !quit_;
+}
+
+Uint32 windowId(PlatformWindow& w) { return SDL_GetWindowID(static_cast<SDL_Window*>(w.sdlWindow())); }
+
+void push(SDL_Event& e) {
+    if (SDL_PushEvent(&e) < 0) logLine(std::string("window: cannot queue an event: ") + SDL_GetError());
+}
+
+}  // namespace
+
+std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o) {
+    // One stream per device: no fingers made from the mouse, no clicks made from fingers.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logLine(std::string("window: no video: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     o.width, o.height, flags);
+    if (!w) {
+        logLine(std::string("window: cannot open: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext gl = SDL_GL_CreateContext(w);
+    if (!gl) {
+        logLine(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w, gl);
+    if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync)
+        logLine("window: no vsync on this display");
+    return std::make_unique<SdlWindow>(w, gl);
+}
+
+void pushSyntheticKey(PlatformWindow& window, Key key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = windowId(window);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sdlFromKey(key);
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    push(e);
+}
+
+void pushSyntheticMouse(PlatformWindow& window, SyntheticPhase phase, int x, int y) {
+    SDL_Event e{};
+    if (phase == SyntheticPhase::Move) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = windowId(window);
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.type = phase == SyntheticPhase::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = windowId(window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = phase == SyntheticPhase::Down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    push(e);
+}
+
+void pushSyntheticFinger(PlatformWindow& window, SyntheticPhase phase, long long fingerId, float fx,
+                         float fy) {
+    SDL_Event e{};
+    e.type = phase == SyntheticPhase::Down ? SDL_FINGERDOWN
+             : phase == SyntheticPhase::Move ? SDL_FINGERMOTION
+                                             : SDL_FINGERUP;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = fingerId;
+    e.tfinger.x = fx;
+    e.tfinger.y = fy;
+    e.tfinger.pressure = 1;
+    e.tfinger.windowID = windowId(window);
+    push(e);
+}
+
+void pushSyntheticQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    push(e);
+}
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+// The window on SDL2 with an OpenGL 3.3 core context. Not for scripts.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/platform_window.h"
+
+namespace eng {
+
+// nullptr (and a log line) when no display or no suitable context is available.
+std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& options);
+
+// Fake OS input on the window's event queue, handled by the next pumpEvents exactly as
+// real events are (tests and automation). Mouse positions are in window units from the
+// top left, as the OS reports them; touch-screen positions are fractions of the window,
+// also from the top left.
+enum class SyntheticPhase { Down, Move, Up };
+void pushSyntheticKey(PlatformWindow& window, Key key, bool down);
+void pushSyntheticMouse(PlatformWindow& window, SyntheticPhase phase, int x, int y);
+void pushSyntheticFinger(PlatformWindow& window, SyntheticPhase phase, long long fingerId,
+                         float fx, float fy);
+void pushSyntheticQuit();
+
+}  // namespace eng

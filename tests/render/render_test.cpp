@@ -1,0 +1,198 @@
+// The renderer drawing real frames into a real window (Xvfb in the test run), checked by
+// the colours of the pixels that come back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "demo_scene.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/sdl/sdl_window.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Picture {
+    std::vector<uint8_t> px;
+    Rgb at(int x, int yFromTop) const {
+        size_t i = (size_t(yFromTop) * kW + size_t(x)) * 3;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+    template <class F> double share(F pred) const {
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) n += pred(at(x, y));
+        return double(n) / (kW * kH);
+    }
+};
+
+class RenderTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY")) return;
+        WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.vsync = false;
+        o.title = "render test";
+        window_ = openSdlWindow(o).release();
+        if (window_) renderer_ = createGlRenderer().release();
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        ASSERT_NE(window_, nullptr);
+        ASSERT_NE(renderer_, nullptr);
+        ASSERT_EQ(window_->width(), kW);
+        ASSERT_EQ(window_->height(), kH);
+    }
+
+    Picture draw(const RenderFrame& f) {
+        renderer_->draw(f, kW, kH);
+        Picture p{readPixelsRgb(kW, kH)};
+        window_->swap();
+        return p;
+    }
+
+    // Where a world point lands, in pixels from the top left.
+    static std::pair<int, int> project(const CameraView& c, Vec3 p) {
+        Mat4 vp = Mat4::perspective(c.fovY, float(kW) / kH, c.zNear, c.zFar) *
+                  Mat4::lookAtView(c.position, c.rotation);
+        const float* m = vp.m;
+        float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        return {int((x / w * 0.5f + 0.5f) * kW), int((0.5f - y / w * 0.5f) * kH)};
+    }
+
+    static PlatformWindow* window_;
+    static Renderer* renderer_;
+};
+
+PlatformWindow* RenderTest::window_ = nullptr;
+Renderer* RenderTest::renderer_ = nullptr;
+
+bool bluish(Rgb c) { return c.b > c.r + 30 && c.b >= c.g; }
+bool greenish(Rgb c) { return c.g > c.r + 10 && c.g > c.b + 10; }
+
+TEST_F(RenderTest, AirfieldHasSkyTerrainAndDetail) {
+    auto scene = demo::airfield();
+    Picture p = draw(scene->frame);
+    ASSERT_TRUE(writeScreenshotPng(std::string(FG_BINARY_DIR) + "/render_airfield.png", kW, kH));
+
+    std::set<int> colours;
+    for (int y = 0; y < kH; y += 2)
+        for (int x = 0; x < kW; x += 2) {
+            Rgb c = p.at(x, y);
+            colours.insert(c.r << 16 | c.g << 8 | c.b);
+        }
+    EXPECT_GT(colours.size(), 200u) << "flat picture";
+    for (int x = 0; x < kW; x += 16) EXPECT_TRUE(bluish(p.at(x, 2))) << "no sky at the top, x " << x;
+    // The sky gets lighter towards the horizon.
+    Rgb top = p.at(5, 1), lower = p.at(5, 60);
+    EXPECT_GT(lower.r + lower.g + lower.b, top.r + top.g + top.b);
+    EXPECT_GT(p.share(greenish), 0.1) << "no grass";
+    // The runway's asphalt is dark and grey, below the middle of the picture.
+    auto [rx, ry] = project(scene->frame.cameras[0], Vec3{-6, 0.25f, 40});
+    Rgb asphalt = p.at(rx, ry);
+    EXPECT_LT(asphalt.r + asphalt.g + asphalt.b, 330);
+    EXPECT_LT(std::abs(asphalt.r - asphalt.b), 30);
+}
+
+TEST_F(RenderTest, SeeThroughItemsBlendWithWhatIsBehind) {
+    auto scene = demo::airfield();
+    auto [x, y] = project(scene->frame.cameras[0], scene->balloonCentre);
+    ASSERT_TRUE(x > 0 && x < kW && y > 0 && y < kH);
+    DrawItem& balloon = scene->frame.items[scene->balloonItem];
+
+    Rgb half = draw(scene->frame).at(x, y);
+    balloon.color.a = 1;
+    Rgb solid = draw(scene->frame).at(x, y);
+    balloon.color.a = 0;
+    Rgb behind = draw(scene->frame).at(x, y);
+
+    EXPECT_GT(std::abs(solid.r - behind.r) + std::abs(solid.g - behind.g), 60) << "test needs contrast";
+    auto between = [](int v, int a, int b) { return v >= std::min(a, b) - 4 && v <= std::max(a, b) + 4; };
+    EXPECT_TRUE(between(half.r, solid.r, behind.r) && between(half.g, solid.g, behind.g) &&
+                between(half.b, solid.b, behind.b))
+        << half.r << "," << half.g << "," << half.b;
+    // Roughly halfway: neither the balloon alone nor the background alone.
+    EXPECT_NEAR(half.r, (solid.r + behind.r) / 2, 25);
+    EXPECT_NEAR(half.g, (solid.g + behind.g) / 2, 25);
+}
+
+TEST_F(RenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
+    auto scene = demo::airfield();
+    CameraView overlay = scene->frame.cameras[0];
+    overlay.viewport[0] = 0.5f;
+    overlay.viewport[2] = 0.5f;
+    overlay.clearSky = false;
+    overlay.background = Color{1, 0, 1, 1};
+    overlay.depth = 1;
+    overlay.position = {0, 5000, 0};   // nothing in front of it
+    // Listed first, drawn last.
+    scene->frame.cameras.insert(scene->frame.cameras.begin(), overlay);
+    Picture p = draw(scene->frame);
+    auto magenta = [](Rgb c) { return c.r > 240 && c.g < 15 && c.b > 240; };
+    EXPECT_TRUE(magenta(p.at(kW * 3 / 4, kH / 2)));
+    EXPECT_TRUE(magenta(p.at(kW - 1, 0)));
+    EXPECT_FALSE(magenta(p.at(kW / 4, kH / 2)));
+    EXPECT_TRUE(bluish(p.at(kW / 4, 2))) << "the main camera's sky is gone";
+}
+
+TEST_F(RenderTest, DebugLinesOnlyInTheOverlay) {
+    auto scene = demo::airfield();
+    const CameraView& cam = scene->frame.cameras[0];
+    Vec3 ahead = cam.position + cam.rotation * Vec3{0, 0, 20};
+    for (float dy = -3; dy <= 3; dy += 0.05f)
+        scene->frame.debugLines.push_back(
+            {ahead + Vec3{-20, dy, 0}, ahead + Vec3{20, dy, 0}, Color{1, 0, 0, 1}});
+    auto red = [](Rgb c) { return c.r > 240 && c.g < 20 && c.b < 20; };
+    scene->frame.showDebug = false;
+    EXPECT_LT(draw(scene->frame).share(red), 0.001);
+    scene->frame.showDebug = true;
+    EXPECT_GT(draw(scene->frame).share(red), 0.1);
+}
+
+TEST_F(RenderTest, AMeshBornWhereADeadOneLivedIsUploadedAfresh) {
+    // Two boxes with the same vertex and index counts: only the release notice tells them
+    // apart if the second one reuses the first one's address.
+    RenderFrame f;
+    CameraView cam;
+    cam.position = {0, 0, -10};
+    f.cameras.push_back(cam);
+    MeshDesc d;
+    d.shape = MeshDesc::Shape::Box;
+    d.size = {0.2f, 0.2f, 0.2f};
+    auto small = buildMesh(d);
+    const MeshData* oldAddress = small.get();
+    f.items.push_back({small.get(), Mat4{}, Color{1, 1, 0, 1}, true});
+    auto yellow = [](Rgb c) { return c.r > 240 && c.g > 240 && c.b < 20; };
+    EXPECT_LT(draw(f).share(yellow), 0.01);
+    small.reset();
+    d.size = {30, 30, 1};
+    auto big = buildMesh(d);
+    f.items[0].mesh = big.get();
+    EXPECT_GT(draw(f).share(yellow), 0.99) << (big.get() == oldAddress ? "same address" : "new address");
+}
+
+TEST_F(RenderTest, EmptyFrameClearsAndWritesAPicture) {
+    RenderFrame f;
+    Picture p = draw(f);
+    EXPECT_EQ(p.share([](Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }), 1.0);
+    EXPECT_FALSE(writeScreenshotPng("/nonexistent-dir/x.png", kW, kH));
+}
+
+}  // namespace
