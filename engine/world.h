@@ -125,13 +125,17 @@ public:
     bool loadSceneFileNow(const std::string& path);
     // Normal quit: every component's quit work, then the store's flush.
     void quit();
-    bool quitRequested() const { return quitRequested_; }
+    // Asked for by a script (World::requestQuit or Platform::quit).
+    bool quitRequested() const;
     void requestQuit() { quitRequested_ = true; }
     // Fills a render snapshot of what the cameras see.
     void buildRenderFrame(RenderFrame& out) const;
     const Lighting& lighting() const;
     // Called after each frame's script work (tools such as flight-sim hook here).
     std::function<void()> afterFrame;
+    // Queues work for the script thread from any thread (the ads service's reward
+    // notification); it runs at the start of the next frame, in the order posted.
+    void post(std::function<void()> work);
 
     // Internal: component registration with the per-step and per-frame lists.
     void componentEnabledChanged(Component& c);
@@ -168,6 +172,10 @@ private:
     void listComponent(Component& c);
     void unlistComponent(Component& c);
     Object* copyHierarchy(const Object& original, Transform* parent);
+
+    // Declared before the services, so it outlives any thread a service still runs.
+    struct PostQueue;
+    std::unique_ptr<PostQueue> posted_;
 
     FrameClock clock_;
     double time_ = 0, unscaledTime_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 
 #include "engine/ads.h"
@@ -60,17 +61,23 @@ void eraseOne(NameIndex& m, const std::string& key, Object* o) {
 
 void registerCoreClasses();
 
+struct World::PostQueue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> work;
+};
+
 WorldServices::WorldServices() = default;
 WorldServices::~WorldServices() = default;
 WorldServices::WorldServices(WorldServices&&) noexcept = default;
 WorldServices& WorldServices::operator=(WorldServices&&) noexcept = default;
 
-World::World(WorldServices s) : scenes_(*this) {
+World::World(WorldServices s) : posted_(std::make_unique<PostQueue>()), scenes_(*this) {
     registerCoreClasses();
     reader_ = s.scenes ? std::move(s.scenes) : std::make_unique<NoSceneReader>();
     store_ = s.store ? std::move(s.store) : openMemoryStore();
     audio_ = s.audio ? std::move(s.audio) : openSilentAudioDevice();
     ads_ = s.ads ? std::move(s.ads) : std::make_unique<AdsService>();
+    ads_->setScriptQueue([this](std::function<void()> work) { post(std::move(work)); });
     platform_ = s.platform ? std::move(s.platform) : std::make_unique<Platform>();
     ui_ = std::make_unique<UiSystem>(*this);
     lighting_ = std::make_unique<Lighting>();
@@ -452,8 +459,23 @@ void World::runFrameWork() {
     --iterating_;
 }
 
+void World::post(std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(posted_->mutex);
+    posted_->work.push_back(std::move(work));
+}
+
+bool World::quitRequested() const { return quitRequested_ || platform_->quitRequested(); }
+
 void World::frame(double elapsedSeconds) {
     inFrame_ = true;
+    {
+        std::vector<std::function<void()>> work;
+        {
+            std::lock_guard<std::mutex> lock(posted_->mutex);
+            work.swap(posted_->work);
+        }
+        for (auto& w : work) w();
+    }
     debugLines_->clear();
     input_.beginFrame();
     ui_->processInput(input_);

@@ -1,0 +1,50 @@
+// content/settings.json: build settings (ad identifiers, the cross-promotion address).
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/platform.h"
+
+namespace eng {
+
+namespace {
+
+void flatten(const nlohmann::json& j, const std::string& prefix, Settings& out) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        std::string key = prefix.empty() ? it.key() : prefix + "." + it.key();
+        const auto& v = it.value();
+        if (v.is_object())
+            flatten(v, key, out);
+        else if (v.is_string())
+            out[key] = v.get<std::string>();
+        else
+            out[key] = v.dump();
+    }
+}
+
+}  // namespace
+
+bool readSettingsFile(const std::string& path, Settings& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false,
+                                             /*ignore_comments=*/true);
+    if (j.is_discarded()) {
+        error = path + ": not valid JSON";
+        return false;
+    }
+    if (!j.is_object()) {
+        error = path + ": expected a JSON object of settings";
+        return false;
+    }
+    out.clear();
+    flatten(j, "", out);
+    return true;
+}
+
+}  // namespace eng
