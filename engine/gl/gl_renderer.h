@@ -5,7 +5,9 @@
 // otherwise the background colour, or only the depth buffer when the background's alpha
 // is 0, so an overlay camera keeps what is below it), then opaque items, debug lines
 // (when the frame asks for them), then items whose colour alpha is below 1, far to near.
-// Front faces are counter-clockwise on screen, which is how our meshes are wound.
+// Front faces are counter-clockwise on screen, which is how our meshes are wound; back
+// faces are culled (a plane is seen from above only). Unlit items keep their colour as is:
+// no light, no fog. Items are culled per camera against its frustum.
 #pragma once
 
 #include <memory>

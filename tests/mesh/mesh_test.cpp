@@ -228,9 +228,10 @@ TEST_P(ShapeTest, NormalsAndWindingFaceOutwards) {
         ASSERT_GT(dot(m.normals[i], m.positions[i] - c.inside), 0) << "vertex " << i;
 }
 
-TEST_P(ShapeTest, ClosedShapesEncloseTheirVolume) {
+class ClosedShapeTest : public ShapeTest {};
+
+TEST_P(ClosedShapeTest, EnclosesItsVolume) {
     const ShapeCase& c = GetParam();
-    if (!c.closed) GTEST_SKIP() << "open surface";
     auto m = buildMesh(c.desc);
     EXPECT_EQ(unmatchedEdges(*m), 0);
     double v = enclosedVolume(*m);
@@ -240,13 +241,22 @@ TEST_P(ShapeTest, ClosedShapesEncloseTheirVolume) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ShapeTest, testing::ValuesIn(shapeCases()),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+std::vector<ShapeCase> closedCases() {
+    std::vector<ShapeCase> out;
+    for (const ShapeCase& c : shapeCases())
+        if (c.closed) out.push_back(c);
+    return out;
+}
+
+std::string caseName(const testing::TestParamInfo<ShapeCase>& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeTest, testing::ValuesIn(shapeCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Shapes, ClosedShapeTest, testing::ValuesIn(closedCases()), caseName);
 
 TEST(Torus, HasAHoleThroughItsAxis) {
     MeshDesc d = make(Shape::Torus);
