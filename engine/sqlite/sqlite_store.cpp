@@ -1,5 +1,5 @@
 #include "engine/log.h"
-#include "engine/sqlite/map_store.h"
+#include "engine/core/map_store.h"
 #include "engine/sqlite/store_file.h"
 
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "engine/sqlite/map_store.h"
+#include "engine/core/map_store.h"
 
 #include <algorithm>
 #include <bit>
