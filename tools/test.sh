@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything in Release and runs every test under a
+# virtual X server, with OpenAL's null driver (real mixing, no sound card needed).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${FG_BUILD_DIR:-$root/build}"
+
+"$root/tools/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x720x24" \
+  ctest --output-on-failure --timeout 300 -j"$(nproc)"
