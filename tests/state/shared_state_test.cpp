@@ -157,9 +157,11 @@ TEST(SharedState, ResetRestoresProgramStartValues) {
     eng::World world{eng::WorldServices{}};
     resetSharedState();
     disturbAll(world, world.ads());
-    for (const Expected& e : kProgramStart)
-        if (e.kind != K::BodyRef)
+    for (const Expected& e : kProgramStart) {
+        if (e.kind != K::BodyRef) {
             EXPECT_NE(show(*findSharedValue(e.key)), e.initial) << e.key << " was not disturbed";
+        }
+    }
     resetSharedState();
     expectProgramStart();
 }
