@@ -1,0 +1,218 @@
+// Broken scene files: each gives one message naming the file, the object path and the
+// field at fault, and nothing is built.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/scene_desc.h"
+#include "scene_files.h"
+#include "test_classes.h"
+
+namespace {
+
+struct BrokenCase {
+    const char* label;
+    const char* scene;                                          // scenes/case.json
+    std::vector<std::pair<const char*, const char*>> templates;  // templates/NAME.json
+    std::vector<const char*> expected;                          // substrings of the message
+};
+
+// Objects the cases refer to: "Alvo" carries a Pinger, "Nu" nothing.
+#define TARGETS R"({"name": "Alvo", "components": [{"class": "Pinger"}]}, {"name": "Nu"})"
+#define WITH(fields) R"({"objects": [)" TARGETS R"(, {"name": "A", "children": [{"name": "B", "components": [{"class": "Everything", )" fields R"(}]}]}]})"
+#define BIND(binding) WITH(R"("onPress": [)" binding "]")
+
+const char* kCoin = R"({"name": "Moeda", "components": [{"class": "Everything"}], "children": [{"name": "Brilho"}]})";
+
+const std::vector<BrokenCase> kCases = {
+    // --- the file itself ---
+    {"malformed JSON with its line", "{\n  \"objects\": [\n    {\"name\": \"A\" \"tag\": \"x\"}\n  ]\n}", {},
+     {"scenes/case.json: ", "line 3, column"}},
+    {"not JSON at all", "objects", {}, {"scenes/case.json: ", "line 1"}},
+    {"unknown top-level key", R"({"objcts": []})", {}, {"scenes/case.json: ", "unknown key 'objcts'"}},
+    {"objects not an array", R"({"objects": {}})", {}, {"key 'objects'", "expected an array"}},
+    {"lighting colour", R"({"lighting": {"fog": [1, 1]}})", {}, {"case.json: lighting, key 'fog'", "expected colour"}},
+    {"lighting zero sun", R"({"lighting": {"sunDirection": [0, 0, 0]}})", {}, {"key 'sunDirection'", "zero"}},
+
+    // --- objects ---
+    {"missing name", R"({"objects": [{"tag": "x"}]})", {}, {"object 'objects[0]'", "missing name"}},
+    {"missing name of a child", R"({"objects": [{"name": "A", "children": [{"name": "B"}, {}]}]})", {},
+     {"object 'A/children[1]'", "missing name"}},
+    {"name with a slash", R"({"objects": [{"name": "A/B"}]})", {}, {"key 'name'", "'/'"}},
+    {"unknown object key", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", {},
+     {"object 'A'", "unknown key 'positon'"}},
+    {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})", {}, {"object 'A', key 'layer'", "outside 0..31"}},
+    {"negative layer", R"({"objects": [{"name": "A", "layer": -1}]})", {}, {"key 'layer'", "outside 0..31"}},
+    {"position of two", R"({"objects": [{"name": "A", "position": [0, 1]}]})", {},
+     {"object 'A', key 'position'", "3D vector", "an array of 2 items"}},
+    {"kept child", R"({"objects": [{"name": "A", "children": [{"name": "B", "keepAcrossLoads": true}]}]})", {},
+     {"object 'A/B', key 'keepAcrossLoads'", "root"}},
+    {"repeated key", R"({"objects": [{"name": "A", "tag": "x", "tag": "y"}]})", {}, {"object 'A'", "key 'tag' appears twice"}},
+    {"overrides without template", R"({"objects": [{"name": "A", "overrides": {}}]})", {}, {"object 'A'", "template copies"}},
+
+    // --- components and fields ---
+    {"unknown class", R"({"objects": [{"name": "A", "components": [{"class": "Nope"}]}]})", {},
+     {"object 'A', key 'components'[0]", "unknown class 'Nope'"}},
+    {"component without class", R"({"objects": [{"name": "A", "components": [{"count": 1}]}]})", {},
+     {"object 'A', key 'components'[0]", "\"class\""}},
+    {"Transform component", R"({"objects": [{"name": "A", "components": [{"class": "Transform"}]}]})", {},
+     {"object 'A'", "Transform is implicit"}},
+    {"unknown field", WITH(R"("speeed": 1)"), {}, {"object 'A/B', component 'Everything'", "unknown field 'speeed'", "speed"}},
+    {"repeated field", WITH(R"("count": 1, "count": 2)"), {}, {"component 'Everything'", "key 'count' appears twice"}},
+    {"enabled not bool", WITH(R"("enabled": "yes")"), {}, {"component 'Everything', key 'enabled'", "expected bool"}},
+    {"int given 2.5", WITH(R"("count": 2.5)"), {}, {"object 'A/B', component 'Everything', field 'count'", "expected int", "2.5"}},
+    {"int given text", WITH(R"("count": "2")"), {}, {"field 'count'", "expected int", "text \"2\""}},
+    {"int too large", WITH(R"("count": 3000000000)"), {}, {"field 'count'", "out of the int range"}},
+    {"bool given 1", WITH(R"("flag": 1)"), {}, {"field 'flag'", "expected bool, got number 1"}},
+    {"float given text", WITH(R"("speed": "8")"), {}, {"field 'speed': expected float, got text \"8\""}},
+    {"text given number", WITH(R"("label": 8)"), {}, {"field 'label'", "expected text, got number 8"}},
+    {"optional text given bool", WITH(R"("note": false)"), {}, {"field 'note'", "expected text or null"}},
+    {"2D vector of three", WITH(R"("offset": [1, 2, 3])"), {}, {"field 'offset'", "2D vector", "3 items"}},
+    {"vector element not a number", WITH(R"("target": [1, "2", 3])"), {}, {"field 'target'[1]", "expected float"}},
+    {"rotation of four", WITH(R"("turn": [0, 90, 0, 1])"), {}, {"field 'turn'", "rotation [x, y, z]"}},
+    {"colour out of range", WITH(R"("tint": [1, 2, 0])"), {}, {"field 'tint'[1]", "outside 0..1"}},
+    {"colour of two", WITH(R"("tint": [1, 1])"), {}, {"field 'tint'", "expected colour"}},
+    {"colour bad hex", WITH(R"("tint": "#12345g")"), {}, {"field 'tint'", "expected colour", "#12345g"}},
+    {"colour short hex", WITH(R"("tint": "#fff")"), {}, {"field 'tint'", "expected colour"}},
+    {"array given a scalar", WITH(R"("counts": 3)"), {}, {"field 'counts'", "expected array of int"}},
+    {"array element of the wrong kind", WITH(R"("names": ["a", 3])"), {}, {"field 'names'[1]", "expected text"}},
+    {"bool array given numbers", WITH(R"("flags": [true, 0])"), {}, {"field 'flags'[1]", "expected bool"}},
+
+    // --- references ---
+    {"dangling reference", WITH(R"("other": "A/Nope")"), {}, {"object 'A/B', component 'Everything', field 'other'", "'A/Nope' names no object"}},
+    {"dangling reference in an array", WITH(R"("others": ["Alvo", "Fora"])"), {}, {"field 'others'[1]", "'Fora' names no object"}},
+    {"empty path", WITH(R"("other": "")"), {}, {"field 'other'", "empty path"}},
+    {"reference of the wrong form", WITH(R"("other": 3)"), {}, {"field 'other'", "expected a path"}},
+    {"component reference to an object without it", WITH(R"("pinger": "Nu")"), {},
+     {"field 'pinger'", "'Nu' has no component of class 'Pinger'"}},
+    {"component reference array", WITH(R"("pingers": ["Alvo", "A"])"), {}, {"field 'pingers'[1]", "'A' has no component of class 'Pinger'"}},
+    {"copy source missing", WITH(R"("source": {"template": "nada"})"), {},
+     {"field 'source', key 'template'", "template 'nada' not found", "templates/nada.json"}},
+    {"copy source lacking the class", WITH(R"("pinger": {"template": "moeda"})"), {{"moeda", kCoin}},
+     {"field 'pinger'", "template 'moeda' has no component of class 'Pinger'"}},
+    {"copy source with extra keys", WITH(R"("source": {"template": "moeda", "x": 1})"), {{"moeda", kCoin}},
+     {"field 'source'", "unknown key 'x'"}},
+
+    // --- meshes ---
+    {"unknown mesh shape", WITH(R"("shape": {"shape": "cube"})"), {}, {"field 'shape', key 'shape'", "unknown mesh shape 'cube'"}},
+    {"mesh without shape", WITH(R"("shape": {"size": [1, 1, 1]})"), {}, {"field 'shape'", "\"shape\""}},
+    {"unknown mesh key", WITH(R"("shape": {"shape": "box", "sise": [1, 1, 1]})"), {}, {"field 'shape'", "unknown mesh key 'sise'"}},
+    {"mesh key of another shape", WITH(R"("shape": {"shape": "box", "radius": 2})"), {},
+     {"field 'shape'", "mesh key 'radius' does not apply to shape 'box'"}},
+    {"mesh value", WITH(R"("shape": {"shape": "sphere", "segments": 2.5})"), {}, {"field 'shape', key 'segments'", "expected int"}},
+    {"hill key", WITH(R"("shape": {"shape": "terrain", "hills": [{"x": 1, "y": 2}]})"), {},
+     {"field 'shape', key 'hills'[0]", "unknown key 'y'"}},
+    {"hill radius", WITH(R"("shape": {"shape": "terrain", "hills": [{"radius": 0}]})"), {}, {"key 'hills'[0], key 'radius'", "positive"}},
+
+    // --- bindings ---
+    {"binding to nothing", BIND(R"({"target": "Nope", "call": "Pinger.ping"})"), {},
+     {"object 'A/B', component 'Everything', field 'onPress'[0], key 'target'", "'Nope' names no object"}},
+    {"binding of an unknown class", BIND(R"({"target": "Alvo", "call": "Nada.ping"})"), {}, {"field 'onPress'[0], key 'call'", "unknown class 'Nada'"}},
+    {"binding of an unknown operation", BIND(R"({"target": "Alvo", "call": "Pinger.pong"})"), {},
+     {"key 'call'", "class 'Pinger' has no operation 'pong'", "ping"}},
+    {"binding call without a class", BIND(R"({"target": "Alvo", "call": "ping"})"), {}, {"key 'call'", "\"Class.Operation\""}},
+    {"binding argument of the wrong kind", BIND(R"({"target": "Alvo", "call": "Pinger.count", "arg": "3"})"), {},
+     {"field 'onPress'[0], key 'arg'", "'Pinger.count' takes an int argument, got text \"3\""}},
+    {"binding int argument given 1.5", BIND(R"({"target": "Alvo", "call": "Pinger.count", "arg": 1.5})"), {}, {"key 'arg'", "expected int"}},
+    {"binding bool argument given 1", BIND(R"({"target": "Alvo", "call": "Pinger.toggle", "arg": 1})"), {}, {"key 'arg'", "takes a bool argument"}},
+    {"binding argument to an operation without one", BIND(R"({"target": "Alvo", "call": "Pinger.ping", "arg": true})"), {},
+     {"key 'arg'", "takes no argument"}},
+    {"binding argument missing", BIND(R"({"target": "Alvo", "call": "Pinger.say"})"), {},
+     {"field 'onPress'[0]", "takes a text argument; \"arg\" is missing"}},
+    {"binding target without the class", BIND(R"({"target": "Nu", "call": "Pinger.ping"})"), {},
+     {"field 'onPress'[0], key 'target'", "'Nu' has no component of class 'Pinger'"}},
+    {"binding unknown key", BIND(R"({"target": "Alvo", "call": "Pinger.ping", "args": 1})"), {}, {"field 'onPress'[0]", "unknown key 'args'"}},
+
+    // --- templates ---
+    {"missing template", R"({"objects": [{"template": "nada", "name": "X"}]})", {},
+     {"scenes/case.json: object 'X', key 'template'", "template 'nada' not found"}},
+    {"missing template without a name", R"({"objects": [{"name": "A", "children": [{"template": "nada"}]}]})", {},
+     {"object 'A/children[0]'", "template 'nada' not found"}},
+    {"template cycle", R"({"objects": [{"template": "a"}]})",
+     {{"a", R"({"name": "A", "children": [{"template": "b"}]})"}, {"b", R"({"name": "B", "children": [{"template": "a"}]})"}},
+     {"templates/b.json: object 'B/children[0]', key 'template'", "template cycle: a -> b -> a", "used by"}},
+    {"template containing itself", R"({"objects": [{"template": "a"}]})", {{"a", R"({"name": "A", "children": [{"template": "a"}]})"}},
+     {"templates/a.json", "template cycle: a -> a"}},
+    {"broken template names its own file", R"({"objects": [{"template": "t", "name": "Copia"}]})",
+     {{"t", R"({"name": "T", "children": [{"name": "C", "components": [{"class": "Everything", "speed": true}]}]})"}},
+     {"templates/t.json: object 'T/C', component 'Everything', field 'speed'", "expected float", "used by", "scenes/case.json: object 'Copia'"}},
+    {"malformed template", R"({"objects": [{"template": "t"}]})", {{"t", "{\"name\": }"}}, {"templates/t.json: ", "line 1", "used by"}},
+    {"template paths start below the root", R"({"objects": [{"template": "t"}]})",
+     {{"t", R"({"name": "T", "components": [{"class": "Everything", "other": "T/C"}], "children": [{"name": "C"}]})"}},
+     {"templates/t.json: object 'T', component 'Everything', field 'other'", "'T/C' names no object", "\".\" is the root"}},
+    {"template root without a name", R"({"objects": [{"template": "t"}]})", {{"t", R"({"tag": "x"})"}},
+     {"templates/t.json: object 'root'", "missing name"}},
+    {"bad override path", R"({"objects": [{"template": "moeda", "overrides": {"Nope": {"Everything": {}}}}]})", {{"moeda", kCoin}},
+     {"object 'Moeda', override 'Nope'", "template 'moeda' has no object 'Nope'"}},
+    {"override class the object lacks", R"({"objects": [{"template": "moeda", "overrides": {"Brilho": {"Everything": {"count": 1}}}}]})",
+     {{"moeda", kCoin}}, {"object 'Moeda', override 'Brilho'", "'Moeda/Brilho' has no component of class 'Everything'"}},
+    {"override of an unknown class", R"({"objects": [{"template": "moeda", "overrides": {".": {"Nada": {}}}}]})", {{"moeda", kCoin}},
+     {"override '.'", "unknown class 'Nada'"}},
+    {"override of an unknown field", R"({"objects": [{"template": "moeda", "overrides": {".": {"Everything": {"cont": 1}}}}]})",
+     {{"moeda", kCoin}}, {"object 'Moeda', override '.', component 'Everything'", "unknown field 'cont'"}},
+    {"override value", R"({"objects": [{"template": "moeda", "overrides": {".": {"Everything": {"count": 1.5}}}}]})",
+     {{"moeda", kCoin}}, {"override '.', component 'Everything', field 'count'", "expected int"}},
+    {"override reference uses scene paths", R"({"objects": [{"template": "moeda", "overrides": {".": {"Everything": {"other": "Brilho"}}}}]})",
+     {{"moeda", kCoin}}, {"override '.', component 'Everything', field 'other'", "'Brilho' names no object"}},
+    {"overrides not an object", R"({"objects": [{"template": "moeda", "overrides": []}]})", {{"moeda", kCoin}},
+     {"object 'Moeda', key 'overrides'", "expected an object"}},
+    {"added component on a copy", R"({"objects": [{"template": "moeda", "components": [{"class": "Pinger", "hits": "x"}]}]})",
+     {{"moeda", kCoin}}, {"object 'Moeda', component 'Pinger', field 'hits'", "expected int"}},
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.label; }
+
+class BrokenFiles : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenFiles, OneMessageNamesTheFault) {
+    const BrokenCase& c = GetParam();
+    ScratchContent content;
+    content.write("scenes/case.json", c.scene);
+    for (const auto& [name, text] : c.templates) content.write(std::string("templates/") + name + ".json", text);
+    auto reader = eng::createJsonSceneReader(content.root());
+    std::string error;
+    auto desc = reader->readScene("case", error);
+    EXPECT_FALSE(desc);
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    for (const char* e : c.expected) EXPECT_NE(error.find(e), std::string::npos) << "expected '" << e << "' in: " << error;
+    EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
+}
+
+std::string caseName(const ::testing::TestParamInfo<BrokenCase>& info) {
+    std::string n;
+    for (const char* p = info.param.label; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BrokenFiles, ::testing::ValuesIn(kCases), caseName);
+
+TEST(BrokenTemplates, ReadOnTheirOwnAndTheirFailureIsKept) {
+    ScratchContent content;
+    content.write("templates/t.json", R"({"name": "T", "components": [{"class": "Nope"}]})");
+    auto reader = eng::createJsonSceneReader(content.root());
+    std::string error;
+    EXPECT_FALSE(reader->readTemplate("t", error));
+    EXPECT_NE(error.find("templates/t.json: object 'T', key 'components'[0]: unknown class 'Nope'"), std::string::npos) << error;
+    // Files do not change at run time: a repaired file is not read again.
+    content.write("templates/t.json", R"({"name": "T"})");
+    std::string again;
+    EXPECT_FALSE(reader->readTemplate("t", again));
+    EXPECT_EQ(again, error);
+    EXPECT_FALSE(reader->readTemplate("", error));
+    EXPECT_FALSE(reader->readTemplate("../scenes/x", error));
+    EXPECT_NE(error.find("not found"), std::string::npos) << error;
+}
+
+TEST(BrokenTemplates, ACopySourceMayNameItsOwnTemplate) {
+    // A spawner that copies itself is not a cycle: nothing is expanded.
+    ScratchContent content;
+    content.write("templates/s.json", R"({"name": "S", "components": [{"class": "Everything", "source": {"template": "s"}}]})");
+    content.write("scenes/case.json", R"({"objects": [{"template": "s"}]})");
+    auto reader = eng::createJsonSceneReader(content.root());
+    std::string error;
+    auto desc = reader->readScene("case", error);
+    ASSERT_TRUE(desc) << error;
+    EXPECT_EQ(get<eng::RefTarget>(valueOf(componentOf(*desc, "S", "Everything"), "source")).templateName, "s");
+}
+
+}  // namespace
