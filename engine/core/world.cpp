@@ -310,6 +310,11 @@ Object* World::copyHierarchy(const Object& original, Transform* parent) {
             for (const ClassInfo* ci = c->class_; ci;
                  ci = ci->baseName.empty() ? nullptr : findClass(ci->baseName))
                 for (const FieldInfo& f : ci->fields) {
+                    if (f.kind == FieldKind::Bindings) {
+                        for (Binding& b : *static_cast<Bindings*>(f.address(c.get())))
+                            if (Object* t = lookup(b.target.unchecked())) b.target.reset(t);
+                        continue;
+                    }
                     if (!f.ref) continue;
                     size_t n = f.ref->size(c.get());
                     for (size_t i = 0; i < n; ++i)
@@ -624,6 +629,8 @@ void World::buildObjects(const SceneDesc& desc, bool prototype, std::vector<Obje
             if (!parent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
             o.prototype_ = true;
             o.tag_ = od.tag;
+            prototypeStore_.push_back(std::move(objects_.back()));   // just made by createObject
+            objects_.pop_back();
         } else {
             o.setTag(od.tag);
         }
@@ -649,6 +656,8 @@ void World::buildObjects(const SceneDesc& desc, bool prototype, std::vector<Obje
         }
         made.push_back(&o);
     }
+    // A template may name itself as a copy source: known before its fields resolve.
+    if (prototype && !made.empty()) prototypes_[desc.name] = made[0];
     // Field values, references resolved to the objects just made.
     for (size_t i = 0; i < desc.objects.size(); ++i) {
         const ObjectDesc& od = desc.objects[i];
