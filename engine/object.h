@@ -81,6 +81,7 @@ private:
     bool everActive_ = false;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
+    uint64_t serial_ = 0;   // creation order
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -94,6 +94,9 @@ const ClassInfo* findClass(std::string_view name);
 const ClassInfo* findClass(std::type_index type);
 std::vector<const ClassInfo*> allClasses();
 void addClass(std::unique_ptr<ClassInfo> info);
+// Registers the host's core classes (Transform, MeshRenderer, Camera, AudioSource,
+// Animator, the UI widgets); idempotent. Every World calls it.
+void registerCoreClasses();
 
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using type = T; };

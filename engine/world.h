@@ -168,7 +168,7 @@ private:
     void buildObjects(const SceneDesc& desc, bool prototype, std::vector<Object*>& made);
     bool startSceneChange(const std::string& name, std::shared_ptr<const SceneDesc> desc);
     void createHooks(Object& root);
-    void freeObject(Object* o);
+    void freeObject(Object* o, bool bulk);
     void listComponent(Component& c);
     void unlistComponent(Component& c);
     Object* copyHierarchy(const Object& original, Transform* parent);
@@ -214,6 +214,7 @@ private:
     std::shared_ptr<const SceneDesc> activeDesc_;
     std::shared_ptr<const SceneDesc> nextDesc_;
     bool building_ = false;
+    uint64_t nextSerial_ = 1;
     bool listsDirty_ = false;
     float viewAspect_ = 16.f / 9.f;
 

@@ -59,7 +59,6 @@ void eraseOne(NameIndex& m, const std::string& key, Object* o) {
 
 }  // namespace
 
-void registerCoreClasses();
 
 struct World::PostQueue {
     std::mutex mutex;
@@ -141,8 +140,8 @@ Object* World::find(std::string_view nameOrPath) const {
             }
             if (!ok) continue;
         }
-        best = o;
-        break;
+        // Duplicates: the earliest created, as scene references resolve.
+        if (!best || o->serial_ < best->serial_) best = o;
     }
     return best;
 }
@@ -184,6 +183,7 @@ void World::allObjects(std::vector<Object*>& out) const {
 Object& World::createObject(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<Object>(new Object(*this));
     Object* o = owned.get();
+    o->serial_ = nextSerial_++;
     objects_.push_back(std::move(owned));
     o->name_ = std::move(name);
     byName_.emplace(o->name_, o);
@@ -389,7 +389,7 @@ void World::keepAcrossLoads(Object* o) {
     r.keepAcrossLoads_ = true;
 }
 
-void World::freeObject(Object* o) {
+void World::freeObject(Object* o, bool bulk) {
     if (o->activeInHierarchy_) {
         o->activeInHierarchy_ = false;
         objectDeactivated(*o);
@@ -398,28 +398,46 @@ void World::freeObject(Object* o) {
         unlistComponent(*c);
         c->onDestroyed();
     }
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
-                                     [o](Component* c) { return &c->object() == o; }),
-                      startQueue_.end());
-    eraseOne(byName_, o->name_, o);
-    eraseOne(byTag_, o->tag_, o);
     Transform& t = o->transform();
-    if (t.parent_) {
-        auto& k = t.parent_->children_;
-        k.erase(std::remove(k.begin(), k.end(), &t), k.end());
-    } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+    if (!bulk) {
+        eraseOne(byName_, o->name_, o);
+        eraseOne(byTag_, o->tag_, o);
+        if (!t.parent_) {
+            roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+        } else if (!t.parent_->object().destroyed_) {
+            auto& k = t.parent_->children_;
+            k.erase(std::remove(k.begin(), k.end(), &t), k.end());
+        }
     }
-    for (Transform* c : t.children_) c->parent_ = nullptr;   // freed in the same sweep
-    t.children_.clear();
 }
 
 void World::sweepDestroyed() {
     if (destroyQueue_.empty()) return;
-    // Children were queued with their parents; free all, then drop the owners.
+    // Children were queued with their parents; everything is freed in one pass, then
+    // the owners are dropped. Memory stays valid until the end of the sweep.
     std::vector<Object*> queue;
     queue.swap(destroyQueue_);
-    for (Object* o : queue) freeObject(o);
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                     [](Component* c) { return c->object().destroyed_; }),
+                      startQueue_.end());
+    // Many at once (a scene unload): rebuild the indexes instead of editing them.
+    const bool bulk = queue.size() > 64;
+    for (Object* o : queue) freeObject(o, bulk);
+    if (bulk) {
+        byName_.clear();
+        byTag_.clear();
+        roots_.clear();
+        for (auto& o : objects_) {
+            if (o->destroyed_) continue;
+            byName_.emplace(o->name_, o.get());
+            byTag_.emplace(o->tag_, o.get());
+            auto& kids = o->transform_->children_;
+            kids.erase(std::remove_if(kids.begin(), kids.end(),
+                                      [](Transform* k) { return k->object().destroyed_; }),
+                       kids.end());
+            if (!o->transform_->parent_) roots_.push_back(o.get());
+        }
+    }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<Object>& o) { return o->destroyed_; }),
                    objects_.end());

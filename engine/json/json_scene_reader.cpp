@@ -14,7 +14,6 @@
 
 namespace eng {
 
-void registerCoreClasses();
 
 namespace {
 
