@@ -69,9 +69,11 @@ public:
     // A kinematic body follows its transform and is not moved by forces.
     bool isKinematic() const { return kinematic_; }
     void setKinematic(bool on);
-    // Centre of mass in the body's local axes.
-    Vec3 centerOfMass() const { return centerOfMass_; }
+    // Centre of mass in the body's local axes. Unless set (by a script, or a non-zero scene
+    // value) it is the volume-weighted centre of the body's solid colliders.
+    Vec3 centerOfMass() const;
     void setCenterOfMass(Vec3 local);
+    void resetCenterOfMass();
     float maxAngularVelocity() const { return maxAngularVelocity_; }   // radians per second
     void setMaxAngularVelocity(float radPerSecond);
 
@@ -101,6 +103,7 @@ public:
     Impl* impl() const { return impl_; }
 
 private:
+    friend class BulletPhysics;
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;
@@ -119,8 +122,12 @@ public:
     bool isTrigger() const { return trigger_; }
     void setTrigger(bool on);
     Vec3 center() const { return center_; }   // local offset of the shape
+    void setCenter(Vec3 c);
+    // Contacts use the average of both colliders' values.
     float friction() const { return friction_; }
+    void setFriction(float f);
     float bounciness() const { return bounciness_; }
+    void setBounciness(float b);
     // The body this collider belongs to: its own object's or the nearest ancestor's.
     RigidBody* attachedRigidbody() const;
     Bounds bounds() const;   // world bounds
@@ -137,6 +144,7 @@ public:
     void rebuild();
 
 protected:
+    friend class BulletPhysics;
     bool trigger_ = false;
     Vec3 center_{};
     float friction_ = 0.6f;
@@ -169,6 +177,9 @@ public:
     float radius() const { return radius_; }
     float height() const { return height_; }   // total, along `direction`
     int direction() const { return direction_; }   // 0 x, 1 y, 2 z
+    void setRadius(float r);
+    void setHeight(float h);
+    void setDirection(int axis);
     static void describe(ClassBuilder<CapsuleCollider>& c);
 
 private:
@@ -185,6 +196,7 @@ public:
     bool convex() const { return convex_; }
     void setConvex(bool on);
     const MeshDesc& mesh() const { return mesh_; }
+    void setMesh(const MeshDesc& d);
     static void describe(ClassBuilder<MeshCollider>& c);
 
 private:
@@ -196,6 +208,7 @@ private:
 class TerrainCollider final : public Collider {
 public:
     const MeshDesc& mesh() const { return mesh_; }
+    void setMesh(const MeshDesc& d);
     static void describe(ClassBuilder<TerrainCollider>& c);
 
 private:
@@ -206,19 +219,33 @@ struct WheelHit {
     Vec3 point;
     Vec3 normal;
     Vec3 forwardDir, sidewaysDir;
+    // Speeds (units/s) at which the tyre slides over the ground along each direction.
     float forwardSlip = 0, sidewaysSlip = 0;
-    float force = 0;   // suspension force of the contact (0 when touching nothing)
+    float force = 0;   // suspension force of the contact in newtons (0 when touching nothing)
     Ref<Collider> collider;
 };
 
 // A ray-cast suspension wheel on the body of its object or an ancestor. The wheel hangs
-// down along the body's local -y from `center`.
+// down along the body's local -y from `center` (a point in the wheel object's space); the
+// spring is relaxed at full extension (`suspensionDistance` below the centre) and pushes
+// with `spring` newtons per metre of compression plus `damper` per metre per second.
 class WheelCollider final : public Component {
 public:
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 c);
     float radius() const { return radius_; }
+    void setRadius(float r);
     float suspensionDistance() const { return suspensionDistance_; }
+    void setSuspensionDistance(float d);
     float spring() const { return spring_; }
+    void setSpring(float s) { spring_ = s; }
     float damper() const { return damper_; }
+    void setDamper(float d) { damper_ = d; }
+    // Friction coefficients of the tyre along and across its rolling direction.
+    float forwardFriction() const { return forwardFriction_; }
+    void setForwardFriction(float f) { forwardFriction_ = f; }
+    float sidewaysFriction() const { return sidewaysFriction_; }
+    void setSidewaysFriction(float f) { sidewaysFriction_ = f; }
     float motorTorque() const { return motorTorque_; }
     void setMotorTorque(float t);
     float brakeTorque() const { return brakeTorque_; }
@@ -242,6 +269,7 @@ public:
     Impl* impl() const { return impl_; }
 
 private:
+    friend class BulletPhysics;
     Vec3 center_{};
     float radius_ = 0.5f;
     float suspensionDistance_ = 0.3f;

@@ -1,0 +1,774 @@
+// The Bullet world behind World::physics(): placement of bodies and colliders, the step,
+// ray casts.
+#include "engine/bullet/bullet_physics.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <LinearMath/btTransformUtil.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+namespace eng {
+
+void installContactCallback();
+
+namespace {
+
+const btVector3 kGravity(0, -9.81f, 0);
+constexpr float kMaxRayLength = 10000.f;   // "unlimited" rays stop here
+
+template <class T> void eraseValue(std::vector<T*>& v, T* p) {
+    auto it = std::find(v.begin(), v.end(), p);
+    if (it != v.end()) v.erase(it);
+}
+
+template <class T> void insertById(std::vector<T*>& v, T* p) {
+    auto it = std::lower_bound(v.begin(), v.end(), p, [](T* a, T* b) { return a->id < b->id; });
+    v.insert(it, p);
+}
+
+bool onLayers(const Collider& c, uint32_t mask) {
+    int layer = c.object().layer();
+    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
+
+// Which pairs Bullet looks at: a trigger needs a body on one side, solid contacts a
+// dynamic body; parts of one body never meet.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const Handle* a = handleOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const Handle* b = handleOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) return false;
+        if (a->body && a->body == b->body) return false;
+        if (a->trigger || b->trigger) return a->body || b->body;
+        return (a->body && a->body->dynamic()) || (b->body && b->body->dynamic());
+    }
+};
+
+int depthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
+
+// --- ray queries -----------------------------------------------------------------------
+
+bool RayQuery::needsCollision(btBroadphaseProxy* proxy) const {
+    const Handle* h = handleOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    if (!h || h->trigger) return false;
+    if (skip && h->body == skip) return false;
+    return !h->collider || onLayers(*h->collider->comp, mask);
+}
+
+btScalar RayQuery::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+    const Handle* h = handleOf(r.m_collisionObject);
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const Collider::Impl* c = h ? h->sys->colliderOf(*h, child) : nullptr;
+    if (!c || !onLayers(*c->comp, mask) || r.m_hitFraction >= m_closestHitFraction)
+        return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    hit = c;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+}
+
+// --- set-up ----------------------------------------------------------------------------
+
+std::unique_ptr<PhysicsSystem> createBulletPhysics(World& world) {
+    return std::make_unique<BulletPhysics>(world);
+}
+
+BulletPhysics* bulletOf(World& w) { return dynamic_cast<BulletPhysics*>(w.physicsSystem()); }
+
+BulletPhysics::BulletPhysics(World& world)
+    : world_(world),
+      dispatcher_(&config_),
+      dynamics_(&dispatcher_, &broadphase_, &solver_, &config_),
+      filter_(std::make_unique<PairFilter>()) {
+    registerPhysicsClasses();
+    installContactCallback();
+    // Gravity, forces and drag are integrated by us before each step.
+    dynamics_.setGravity(btVector3(0, 0, 0));
+    dynamics_.setForceUpdateAllAabbs(false);
+    dynamics_.getPairCache()->setOverlapFilterCallback(filter_.get());
+    touching_.reserve(64);
+    scanned_.reserve(64);
+    points_.reserve(256);
+    impacts_.reserve(32);
+    crossings_.reserve(16);
+    events_.reserve(64);
+    delivering_.reserve(64);
+    pushes_.reserve(8);
+    collision_.contacts.reserve(4);
+}
+
+BulletPhysics::~BulletPhysics() { clear(); }
+
+Vec3 BulletPhysics::gravity() const { return toEng(kGravity); }
+
+void BulletPhysics::clear() {
+    for (WheelCollider::Impl* w : wheels_) {
+        w->comp->impl_ = nullptr;
+        delete w;
+    }
+    wheels_.clear();
+    pendingWheels_.clear();
+    for (Collider::Impl* c : colliders_) {
+        if (c->object) dynamics_.removeCollisionObject(c->object.get());
+        c->comp->impl_ = nullptr;
+    }
+    for (RigidBody::Impl* b : bodies_) {
+        if (b->inWorld) dynamics_.removeRigidBody(b->rb.get());
+        b->comp->impl_ = nullptr;
+        delete b;
+    }
+    for (Collider::Impl* c : colliders_) delete c;
+    bodies_.clear();
+    colliders_.clear();
+    statics_.clear();
+    pending_.clear();
+    touching_.clear();
+    impacts_.clear();
+    events_.clear();
+    structureDirty_ = false;
+}
+
+// --- component hooks -------------------------------------------------------------------
+
+void BulletPhysics::activate(RigidBody& comp) {
+    if (comp.impl_) return;
+    // A non-zero centre of mass from a scene file counts as set.
+    if (!comp.centerOfMassSet_ && !(comp.centerOfMass_ == Vec3{})) comp.centerOfMassSet_ = true;
+    auto* b = new RigidBody::Impl;
+    b->sys = this;
+    b->comp = &comp;
+    b->id = nextId_++;
+    float mass = std::max(comp.mass_, 1e-7f);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &b->compound, btVector3(1, 1, 1));
+    info.m_linearDamping = 0;
+    info.m_angularDamping = 0;
+    b->rb = std::make_unique<btRigidBody>(info);
+    b->rb->setFlags(b->rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b->rb->setGravity(btVector3(0, 0, 0));
+    b->rb->setCollisionFlags(b->rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    b->rb->setCenterOfMassTransform(poseOf(comp.transform()));
+    b->rb->setLinearVelocity(toBt(comp.pendingVelocity_));
+    b->rb->setAngularVelocity(toBt(comp.pendingAngular_));
+    b->handle = Handle{this, b, nullptr, false};
+    b->rb->setUserPointer(&b->handle);
+    b->kinematic = comp.kinematic_;
+    comp.impl_ = b;
+    bodies_.push_back(b);
+    structureDirty_ = true;
+    claimSubtree(comp.object());
+}
+
+void BulletPhysics::deactivate(RigidBody& comp) {
+    RigidBody::Impl* b = comp.impl_;
+    if (!b) return;
+    // Whatever stays active finds a new owner at the next sync.
+    scratchColliders_.assign(b->children.begin(), b->children.end());
+    scratchColliders_.insert(scratchColliders_.end(), b->satellites.begin(), b->satellites.end());
+    for (Collider::Impl* c : scratchColliders_) rehome(*c);
+    scratchColliders_.clear();
+    std::vector<WheelCollider::Impl*> wheels = b->wheels;
+    for (WheelCollider::Impl* w : wheels) {
+        detachWheel(*w);
+        if (!w->pending) {
+            w->pending = true;
+            pendingWheels_.push_back(w);
+        }
+    }
+    if (b->inWorld) dynamics_.removeRigidBody(b->rb.get());
+    comp.pendingVelocity_ = toEng(b->rb->getLinearVelocity());
+    comp.pendingAngular_ = toEng(b->rb->getAngularVelocity());
+    eraseValue(bodies_, b);
+    comp.impl_ = nullptr;
+    structureDirty_ = true;
+    delete b;
+}
+
+void BulletPhysics::activate(Collider& comp) {
+    if (comp.impl_) return;
+    auto* c = new Collider::Impl;
+    c->sys = this;
+    c->comp = &comp;
+    c->id = nextId_++;
+    comp.impl_ = c;
+    colliders_.push_back(c);
+    c->pending = true;
+    pending_.push_back(c);
+    structureDirty_ = true;
+}
+
+void BulletPhysics::deactivate(Collider& comp) {
+    Collider::Impl* c = comp.impl_;
+    if (!c) return;
+    endContacts(c->id);
+    unplace(*c);
+    if (c->pending) eraseValue(pending_, c);
+    eraseValue(colliders_, c);
+    comp.impl_ = nullptr;
+    delete c;
+}
+
+void BulletPhysics::colliderChanged(Collider& comp) {
+    if (!comp.impl_) return;
+    comp.impl_->shapeDirty = true;
+    rehome(*comp.impl_);
+}
+
+void BulletPhysics::bodyChanged(RigidBody& comp, BodyChange what) {
+    RigidBody::Impl* b = comp.impl_;
+    if (!b) return;
+    if (what == BodyChange::Mass && b->built && !b->dirty && b->dynamic()) {
+        // Same shape: scale the inertia with the mass, keep the contacts.
+        btRigidBody& rb = *b->rb;
+        float oldMass = rb.getInvMass() > 0 ? 1 / rb.getInvMass() : 1;
+        float mass = std::max(comp.mass_, 1e-7f);
+        btVector3 inv = rb.getInvInertiaDiagLocal();
+        btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
+                          inv.z() > 0 ? 1 / inv.z() : 0);
+        rb.setMassProps(mass, inertia * (mass / oldMass));
+        rb.updateInertiaTensor();
+        return;
+    }
+    if (what == BodyChange::Kinematic) {
+        // Concave meshes and the pair rules depend on it: place every collider again.
+        scratchColliders_.assign(b->children.begin(), b->children.end());
+        scratchColliders_.insert(scratchColliders_.end(), b->satellites.begin(), b->satellites.end());
+        for (Collider::Impl* c : scratchColliders_) rehome(*c);
+        scratchColliders_.clear();
+    }
+    b->dirty = true;
+    structureDirty_ = true;
+}
+
+void BulletPhysics::activate(WheelCollider& comp) {
+    if (comp.impl_) return;
+    auto* w = new WheelCollider::Impl;
+    w->sys = this;
+    w->comp = &comp;
+    w->id = nextId_++;
+    w->length = std::max(0.f, comp.suspensionDistance());
+    comp.impl_ = w;
+    wheels_.push_back(w);
+    w->pending = true;
+    pendingWheels_.push_back(w);
+    structureDirty_ = true;
+}
+
+void BulletPhysics::deactivate(WheelCollider& comp) {
+    WheelCollider::Impl* w = comp.impl_;
+    if (!w) return;
+    detachWheel(*w);
+    if (w->pending) eraseValue(pendingWheels_, w);
+    eraseValue(wheels_, w);
+    comp.impl_ = nullptr;
+    delete w;
+}
+
+void BulletPhysics::wheelChanged(WheelCollider& comp) {
+    WheelCollider::Impl* w = comp.impl_;
+    if (!w || w->pending) return;
+    detachWheel(*w);
+    w->pending = true;
+    pendingWheels_.push_back(w);
+    structureDirty_ = true;
+}
+
+// --- placement -------------------------------------------------------------------------
+
+RigidBody::Impl* BulletPhysics::ownerOf(const Component& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (RigidBody* rb = t->object().get<RigidBody>()) return rb->impl_;
+    return nullptr;
+}
+
+btTransform BulletPhysics::localIn(const Component& c, const RigidBody::Impl& owner) const {
+    const Transform& t = c.transform();
+    const Transform& o = owner.comp->transform();
+    if (&t == &o) return btTransform::getIdentity();
+    return poseOf(o).inverse() * poseOf(t);
+}
+
+void BulletPhysics::claimSubtree(Object& root) {
+    std::vector<Object*> stack{&root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        for (const auto& comp : o->components()) {
+            if (auto* col = dynamic_cast<Collider*>(comp.get())) {
+                Collider::Impl* c = col->impl_;
+                if (c && !c->pending && ownerOf(*col) != c->owner) rehome(*c);
+            } else if (auto* wc = dynamic_cast<WheelCollider*>(comp.get())) {
+                if (wc->impl_ && !wc->impl_->pending && ownerOf(*wc) != wc->impl_->owner) wheelChanged(*wc);
+            }
+        }
+        for (Transform* t : o->transform().children())
+            if (t->object().activeInHierarchy()) stack.push_back(&t->object());
+    }
+}
+
+void BulletPhysics::rehome(Collider::Impl& c) {
+    if (c.pending) return;
+    unplace(c);
+    c.pending = true;
+    pending_.push_back(&c);
+    structureDirty_ = true;
+}
+
+void BulletPhysics::unplace(Collider::Impl& c) {
+    switch (c.place) {
+        case Collider::Impl::Place::Static:
+            dynamics_.removeCollisionObject(c.object.get());
+            c.object.reset();
+            eraseValue(statics_, &c);
+            break;
+        case Collider::Impl::Place::Satellite:
+            dynamics_.removeCollisionObject(c.object.get());
+            c.object.reset();
+            eraseValue(c.owner->satellites, &c);
+            break;
+        case Collider::Impl::Place::Child:
+            c.owner->compound.removeChildShape(c.shape.get());
+            eraseValue(c.owner->children, &c);
+            c.owner->dirty = true;
+            structureDirty_ = true;
+            break;
+        case Collider::Impl::Place::None: break;
+    }
+    c.place = Collider::Impl::Place::None;
+    c.owner = nullptr;
+    c.childIndex = -1;
+}
+
+void BulletPhysics::sync() {
+    if (!structureDirty_) return;
+    structureDirty_ = false;
+    for (size_t i = 0; i < pending_.size(); ++i) place(*pending_[i]);
+    pending_.clear();
+    for (WheelCollider::Impl* w : pendingWheels_) attachWheel(*w);
+    pendingWheels_.clear();
+    for (RigidBody::Impl* b : bodies_)
+        if (b->dirty) rebuild(*b);
+    aabbsStale_ = true;
+}
+
+void BulletPhysics::prepareQueries() {
+    sync();
+    if (aabbsStale_) {
+        dynamics_.updateAabbs();
+        aabbsStale_ = false;
+    }
+}
+
+void BulletPhysics::place(Collider::Impl& c) {
+    c.pending = false;
+    Collider& comp = *c.comp;
+    RigidBody::Impl* owner = ownerOf(comp);
+    // Concave meshes only for static and kinematic use; a dynamic body takes the hull.
+    bool concave = false;
+    if (auto* m = dynamic_cast<const MeshCollider*>(&comp)) concave = !m->convex();
+    else if (dynamic_cast<const TerrainCollider*>(&comp)) concave = true;
+    if (owner && !owner->comp->isKinematic()) concave = false;
+    Transform& t = comp.transform();
+    Vec3 scale = t.lossyScale();
+    if (c.shapeDirty || !c.shape || c.concave != concave || !(scale == c.builtScale))
+        buildShape(c, concave, scale);
+    c.seenVersion = t.poseVersion();
+    if (!c.shape) return;
+    if (!owner) placeStatic(c);
+    else if (comp.isTrigger() || c.concave) placeSatellite(c, *owner);
+    else placeChild(c, *owner);
+}
+
+void BulletPhysics::placeStatic(Collider::Impl& c) {
+    c.place = Collider::Impl::Place::Static;
+    bool trigger = c.comp->isTrigger();
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c.shape.get());
+    obj->setWorldTransform(poseOf(c.comp->transform()) * c.offset);
+    int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    obj->setFriction(c.comp->friction());
+    obj->setRestitution(c.comp->bounciness());
+    c.handle = Handle{this, nullptr, &c, trigger};
+    obj->setUserPointer(&c.handle);
+    obj->forceActivationState(ISLAND_SLEEPING);
+    dynamics_.addCollisionObject(obj.get(), -1, -1);
+    c.object = std::move(obj);
+    statics_.push_back(&c);
+}
+
+void BulletPhysics::placeSatellite(Collider::Impl& c, RigidBody::Impl& owner) {
+    c.place = Collider::Impl::Place::Satellite;
+    c.owner = &owner;
+    c.local = localIn(*c.comp, owner);
+    bool trigger = c.comp->isTrigger();
+    int flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    std::unique_ptr<btCollisionObject> obj;
+    if (trigger) {
+        obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(c.shape.get());
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    } else {
+        // A kinematic body of its own, so what it pushes feels its motion.
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.shape.get());
+        obj = std::make_unique<btRigidBody>(info);
+        flags |= obj->getCollisionFlags();
+    }
+    obj->setCollisionFlags(flags);
+    obj->setFriction(c.comp->friction());
+    obj->setRestitution(c.comp->bounciness());
+    c.handle = Handle{this, &owner, &c, trigger};
+    obj->setUserPointer(&c.handle);
+    c.object = std::move(obj);
+    btTransform ownerPose = owner.built ? owner.objectPose() : poseOf(owner.comp->transform());
+    placeSatelliteObject(c, ownerPose);
+    c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+    if (trigger)
+        dynamics_.addCollisionObject(c.object.get(), -1, -1);
+    else
+        dynamics_.addRigidBody(static_cast<btRigidBody*>(c.object.get()), -1, -1);
+    c.object->forceActivationState(DISABLE_DEACTIVATION);
+    insertById(owner.satellites, &c);
+}
+
+void BulletPhysics::placeSatelliteObject(Collider::Impl& c, const btTransform& ownerPose) {
+    c.object->setWorldTransform(ownerPose * c.frame());
+}
+
+void BulletPhysics::placeChild(Collider::Impl& c, RigidBody::Impl& owner) {
+    c.place = Collider::Impl::Place::Child;
+    c.owner = &owner;
+    c.local = localIn(*c.comp, owner);
+    c.handle = Handle{this, &owner, &c, false};
+    insertById(owner.children, &c);
+    owner.dirty = true;
+}
+
+void BulletPhysics::refreshActivation(RigidBody::Impl& b) {
+    if (!b.inWorld) return;
+    btRigidBody& rb = *b.rb;
+    if (b.kinematic || !b.wheels.empty()) {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else if (rb.getActivationState() == DISABLE_DEACTIVATION) {
+        rb.forceActivationState(ACTIVE_TAG);
+    }
+    if (b.dynamic()) rb.activate(true);
+}
+
+// Mass properties from the solid colliders (each weighing in with its volume), the
+// compound in Bullet's body frame, and the body back in the world.
+void BulletPhysics::rebuild(RigidBody::Impl& b) {
+    b.dirty = false;
+    RigidBody& comp = *b.comp;
+    btRigidBody& rb = *b.rb;
+    btTransform objT = b.built ? b.objectPose() : poseOf(comp.transform());
+    btVector3 oldCenter = rb.getCenterOfMassPosition();
+    bool wasKinematic = b.kinematic;
+    float mass = std::max(comp.mass_, 1e-7f);
+
+    float totalVolume = 0;
+    for (const Collider::Impl* c : b.children) totalVolume += c->volume;
+    auto massOf = [&](const Collider::Impl& c) {
+        return totalVolume > 0 ? mass * c.volume / totalVolume : mass / float(b.children.size());
+    };
+    auto centreOf = [](const Collider::Impl& c) {
+        btVector3 mn, mx;
+        c.shape->getAabb(btTransform::getIdentity(), mn, mx);
+        return c.frame() * ((mn + mx) * 0.5f);
+    };
+    btVector3 centroid(0, 0, 0);
+    for (const Collider::Impl* c : b.children) centroid += centreOf(*c) * massOf(*c);
+    if (!b.children.empty()) centroid /= mass;
+    b.autoCenter = toEng(centroid);
+    btVector3 centre = comp.centerOfMassSet_ ? toBt(comp.centerOfMass_) : centroid;
+
+    // Inertia about the centre, object axes; compound inertia ignores offsets, so sum the
+    // colliders' own tensors moved by the parallel-axis theorem.
+    btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (const Collider::Impl* c : b.children) {
+        float m = massOf(*c);
+        btVector3 own;
+        c->shape->calculateLocalInertia(m, own);
+        btMatrix3x3 r = c->frame().getBasis();
+        btMatrix3x3 rotated = r.scaled(own) * r.transpose();
+        btVector3 d = centreOf(*c) - centre;
+        float dd = d.dot(d);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                tensor[i][j] += rotated[i][j] + m * ((i == j ? dd : 0) - d[i] * d[j]);
+    }
+    if (b.children.empty()) tensor.setValue(0.1f * mass, 0, 0, 0, 0.1f * mass, 0, 0, 0, 0.1f * mass);
+    btMatrix3x3 axes = btMatrix3x3::getIdentity();
+    tensor.diagonalize(axes, 1e-5f, 20);
+    btVector3 inertia(tensor[0][0], tensor[1][1], tensor[2][2]);
+    float largest = std::max({inertia.x(), inertia.y(), inertia.z(), 1e-12f});
+    for (int i = 0; i < 3; ++i) inertia[i] = std::max(inertia[i], largest * 1e-4f);
+    b.principal = btTransform(axes, centre);
+    b.principalInv = b.principal.inverse();
+
+    if (b.inWorld) {
+        dynamics_.removeRigidBody(&rb);   // its contacts name old child indices
+        b.inWorld = false;
+    }
+    while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+    for (size_t i = 0; i < b.children.size(); ++i) {
+        Collider::Impl& c = *b.children[i];
+        c.childIndex = int(i);
+        b.compound.addChildShape(b.principalInv * c.frame(), c.shape.get());
+    }
+
+    b.kinematic = comp.kinematic_;
+    if (b.kinematic)
+        rb.setMassProps(0, btVector3(0, 0, 0));
+    else
+        rb.setMassProps(mass, inertia);
+    int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setCollisionFlags(flags);
+
+    btTransform comT = objT * b.principal;
+    if (b.built && !b.kinematic && !wasKinematic)
+        rb.setLinearVelocity(rb.getLinearVelocity() + rb.getAngularVelocity().cross(comT.getOrigin() - oldCenter));
+    if (b.kinematic != wasKinematic) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    rb.setCenterOfMassTransform(comT);
+    if (!b.children.empty()) {
+        dynamics_.addRigidBody(&rb, -1, -1);
+        b.inWorld = true;
+    }
+    if (!b.built) b.seenVersion = comp.transform().poseVersion();
+    b.built = true;
+    b.builtScale = comp.transform().lossyScale();
+    refreshActivation(b);
+    // Fast bodies are swept so that they do not tunnel through thin colliders.
+    if (b.inWorld && b.dynamic()) {
+        btVector3 mn, mx;
+        b.compound.getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 half = (mx - mn) * 0.5f;
+        float smallest = std::max(0.01f, half[half.minAxis()]);
+        rb.setCcdMotionThreshold(smallest);
+        rb.setCcdSweptSphereRadius(0.8f * smallest);
+    } else {
+        rb.setCcdMotionThreshold(0);
+    }
+}
+
+// --- the step --------------------------------------------------------------------------
+
+void BulletPhysics::step(float dt) {
+    if (!(dt > 0)) return;
+    followTransforms();
+    sync();
+    integrate(dt);
+    if (!wheels_.empty()) {
+        prepareQueries();
+        stepWheels(dt);
+    }
+    prevPoses_.resize(bodies_.size());
+    for (size_t i = 0; i < bodies_.size(); ++i) prevPoses_[i] = bodies_[i]->rb->getWorldTransform();
+    dynamics_.stepSimulation(dt, 0, dt);
+    aabbsStale_ = true;
+    moveLoose(dt);
+    writeBack();
+    gatherContacts();
+}
+
+// Poses that scripts set since the last step: static colliders move, dynamic bodies jump
+// (keeping their velocity), kinematic bodies get their target.
+void BulletPhysics::followTransforms() {
+    for (Collider::Impl* c : statics_) {
+        Transform& t = c->comp->transform();
+        if (t.poseVersion() == c->seenVersion) continue;
+        c->seenVersion = t.poseVersion();
+        if (ownerOf(*c->comp) || !(t.lossyScale() == c->builtScale)) {
+            scratchColliders_.push_back(c);
+            continue;
+        }
+        c->object->setWorldTransform(poseOf(t) * c->offset);
+        dynamics_.updateSingleAabb(c->object.get());
+    }
+    for (RigidBody::Impl* b : bodies_) {
+        if (!b->built) continue;
+        Transform& t = b->comp->transform();
+        btRigidBody& rb = *b->rb;
+        bool moved = t.poseVersion() != b->seenVersion;
+        if (moved) {
+            b->seenVersion = t.poseVersion();
+            btTransform comT = poseOf(t) * b->principal;
+            if (b->kinematic) {
+                rb.setWorldTransform(comT);   // Bullet derives the velocity from the move
+            } else {
+                rb.setWorldTransform(comT);
+                rb.setInterpolationWorldTransform(comT);
+                rb.updateInertiaTensor();
+                rb.activate(true);
+            }
+            aabbsStale_ = true;
+            if (!(t.lossyScale() == b->builtScale)) {
+                b->builtScale = t.lossyScale();
+                for (Collider::Impl* c : b->children) c->shapeDirty = true;
+                for (Collider::Impl* c : b->satellites) c->shapeDirty = true;
+                scratchColliders_.insert(scratchColliders_.end(), b->children.begin(), b->children.end());
+                scratchColliders_.insert(scratchColliders_.end(), b->satellites.begin(), b->satellites.end());
+            }
+        }
+        // Colliders on descendants moved on their own.
+        bool satellitesMoved = moved;
+        auto changed = [&](Collider::Impl* c) {
+            Transform& ct = c->comp->transform();
+            if (&ct == &t || ct.poseVersion() == c->seenVersion) return false;
+            c->seenVersion = ct.poseVersion();
+            if (ownerOf(*c->comp) != b || !(ct.lossyScale() == c->builtScale)) {
+                scratchColliders_.push_back(c);
+                return false;
+            }
+            c->local = localIn(*c->comp, *b);
+            return true;
+        };
+        for (Collider::Impl* c : b->children)
+            if (changed(c)) {
+                b->compound.updateChildTransform(c->childIndex, b->principalInv * c->frame(), true);
+                aabbsStale_ = true;
+            }
+        for (Collider::Impl* c : b->satellites)
+            if (changed(c)) satellitesMoved = true;
+        if (satellitesMoved) {
+            btTransform pose = poseOf(t);
+            for (Collider::Impl* c : b->satellites) placeSatelliteObject(*c, pose);
+        }
+        for (WheelCollider::Impl* w : b->wheels) {
+            Transform& wt = w->comp->transform();
+            if (&wt == &t || wt.poseVersion() == w->seenVersion) continue;
+            w->seenVersion = wt.poseVersion();
+            w->hardLocal = poseOf(t).inverse() * toBt(wt.transformPoint(w->comp->center()));
+        }
+    }
+    for (Collider::Impl* c : scratchColliders_) rehome(*c);
+    scratchColliders_.clear();
+}
+
+// Gravity, the step's forces and drag, before Bullet solves contacts.
+void BulletPhysics::integrate(float dt) {
+    for (RigidBody::Impl* b : bodies_) {
+        if (!b->built) continue;
+        btRigidBody& rb = *b->rb;
+        b->startVelocity = rb.getLinearVelocity();
+        b->startSpin = rb.getAngularVelocity();
+        if (b->kinematic) continue;
+        RigidBody& comp = *b->comp;
+        bool pushed = !b->force.isZero() || !b->torque.isZero();
+        if (b->inWorld && !rb.isActive()) {
+            if (!pushed) continue;
+            rb.activate(true);
+        }
+        btVector3 v = rb.getLinearVelocity();
+        btVector3 w = rb.getAngularVelocity();
+        v += b->force * (rb.getInvMass() * dt);
+        if (comp.useGravity()) v += kGravity * dt;
+        w += rb.getInvInertiaTensorWorld() * b->torque * dt;
+        v *= std::max(0.f, 1 - comp.drag() * dt);
+        w *= std::max(0.f, 1 - comp.angularDrag() * dt);
+        float limit = std::max(0.f, comp.maxAngularVelocity());
+        if (w.length2() > limit * limit) w *= limit / w.length();
+        rb.setLinearVelocity(v);
+        rb.setAngularVelocity(w);
+        b->force.setZero();
+        b->torque.setZero();
+    }
+}
+
+// Bodies without a solid collider are not in Bullet's world; they fly on their own.
+void BulletPhysics::moveLoose(float dt) {
+    for (RigidBody::Impl* b : bodies_) {
+        if (!b->built || b->inWorld || b->kinematic) continue;
+        btRigidBody& rb = *b->rb;
+        btTransform next;
+        btTransformUtil::integrateTransform(rb.getWorldTransform(), rb.getLinearVelocity(),
+                                            rb.getAngularVelocity(), dt, next);
+        rb.setCenterOfMassTransform(next);
+    }
+}
+
+// Simulated poses back into the transforms, parents before children so a nested body is
+// not dragged along by its parent's write.
+void BulletPhysics::writeBack() {
+    writeOrder_.clear();
+    depths_.clear();
+    for (RigidBody::Impl* b : bodies_) {
+        if (!b->built || b->kinematic || (b->inWorld && !b->rb->isActive())) continue;
+        int d = depthOf(b->comp->transform());
+        size_t i = writeOrder_.size();
+        writeOrder_.push_back(b);
+        depths_.push_back(d);
+        for (; i > 0 && depths_[i - 1] > d; --i) {
+            std::swap(writeOrder_[i], writeOrder_[i - 1]);
+            std::swap(depths_[i], depths_[i - 1]);
+        }
+    }
+    for (RigidBody::Impl* b : writeOrder_) {
+        btRigidBody& rb = *b->rb;
+        RigidBody& comp = *b->comp;
+        btVector3 w = rb.getAngularVelocity();
+        float limit = std::max(0.f, comp.maxAngularVelocity());
+        if (w.length2() > limit * limit) rb.setAngularVelocity(w * (limit / w.length()));
+        btTransform pose = b->objectPose();
+        Transform& t = comp.transform();
+        t.setPositionAndRotation(toEng(pose.getOrigin()), toEng(pose.getRotation()));
+        // What we wrote is not a script's move.
+        b->seenVersion = t.poseVersion();
+        for (Collider::Impl* c : b->children) c->seenVersion = c->comp->transform().poseVersion();
+        for (Collider::Impl* c : b->satellites) {
+            c->seenVersion = c->comp->transform().poseVersion();
+            placeSatelliteObject(*c, pose);
+        }
+        for (WheelCollider::Impl* wh : b->wheels) wh->seenVersion = wh->comp->transform().poseVersion();
+    }
+}
+
+// --- queries ---------------------------------------------------------------------------
+
+Collider::Impl* BulletPhysics::colliderOf(const Handle& h, int childIndex) const {
+    if (h.collider) return h.collider;
+    if (!h.body || childIndex < 0 || size_t(childIndex) >= h.body->children.size()) return nullptr;
+    return h.body->children[size_t(childIndex)];
+}
+
+bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                            uint32_t mask) {
+    hit.clear();
+    float len = length(direction);
+    if (!(len > 0) || !(maxDistance > 0)) return false;
+    Vec3 dir = direction / len;
+    float reach = std::min(maxDistance, kMaxRayLength);
+    prepareQueries();
+    btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
+    RayQuery q;
+    q.mask = mask;
+    dynamics_.rayTest(from, to, q);
+    if (!q.hit) return false;
+    hit.distance = q.m_closestHitFraction * reach;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = normalize(toEng(q.normal));
+    hit.collider.reset(q.hit->comp);
+    return true;
+}
+
+}  // namespace eng

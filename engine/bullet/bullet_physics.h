@@ -1,0 +1,299 @@
+// The Bullet side of bodies, colliders and wheels, and the world that steps them.
+// Internal to engine/bullet: scripts see engine/physics.h only.
+//
+// How the pieces map onto Bullet:
+// - A RigidBody is one btRigidBody whose shape is a compound of the solid colliders on its
+//   object and on descendants that have no nearer body. Bullet's body frame is the centre of
+//   mass on the principal axes (`principal`, relative to the object's origin); the object's
+//   transform stays at its own origin.
+// - A collider with no body is a static collision object. Triggers, and concave meshes of
+//   kinematic bodies, are separate objects ("satellites") that follow their body.
+// - Gravity, forces and drag are integrated here before Bullet's step, so the drag rule is
+//   exact; Bullet then solves contacts and moves the bodies.
+// - Wheels are ray-cast spring-dampers applied as impulses before Bullet's step.
+#pragma once
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/physics_system.h"
+#include "engine/physics.h"
+
+class btTriangleInfoMap;
+
+namespace eng {
+
+class World;
+class Transform;
+class BulletPhysics;
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 toEng(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toEng(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+// World pose of a transform without its scale.
+btTransform poseOf(const Transform& t);
+
+// What one of our collision objects stands for; its user pointer.
+struct Handle {
+    BulletPhysics* sys = nullptr;
+    RigidBody::Impl* body = nullptr;      // the body it belongs to; null for static colliders
+    Collider::Impl* collider = nullptr;   // null for a body's compound (see its children)
+    bool trigger = false;
+};
+
+inline const Handle* handleOf(const btCollisionObject* o) {
+    return o ? static_cast<const Handle*>(o->getUserPointer()) : nullptr;
+}
+
+struct Collider::Impl {
+    enum class Place { None, Static, Child, Satellite };
+
+    BulletPhysics* sys = nullptr;
+    Collider* comp = nullptr;
+    uint32_t id = 0;
+
+    // The shape, built for one scale, and the data it points into.
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btStridingMeshInterface> triangles;
+    std::unique_ptr<btTriangleInfoMap> edges;
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    bool concave = false;
+    bool shapeDirty = true;
+    Vec3 builtScale{1, 1, 1};
+    float volume = 0;
+    btTransform offset = btTransform::getIdentity();   // the shape in the collider's frame
+
+    Place place = Place::None;
+    RigidBody::Impl* owner = nullptr;
+    int childIndex = -1;                                // in the owner's compound
+    std::unique_ptr<btCollisionObject> object;          // static and satellite colliders
+    Handle handle;
+    btTransform local = btTransform::getIdentity();     // collider frame in the owner's object frame
+    uint64_t seenVersion = 0;
+    bool pending = false;
+
+    // The shape relative to the owner's object frame.
+    btTransform frame() const { return local * offset; }
+};
+
+struct RigidBody::Impl {
+    BulletPhysics* sys = nullptr;
+    RigidBody* comp = nullptr;
+    uint32_t id = 0;
+
+    btCompoundShape compound;
+    std::unique_ptr<btRigidBody> rb;
+    Handle handle;
+    std::vector<Collider::Impl*> children;     // compound order, by id
+    std::vector<Collider::Impl*> satellites;   // by id
+    std::vector<WheelCollider::Impl*> wheels;  // by id
+
+    btTransform principal = btTransform::getIdentity();   // Bullet's body frame in the object's
+    btTransform principalInv = btTransform::getIdentity();
+    btVector3 force{0, 0, 0}, torque{0, 0, 0};             // world axes, this step
+    btVector3 startVelocity{0, 0, 0}, startSpin{0, 0, 0};   // before this step's forces
+    Vec3 autoCenter{};
+    Vec3 builtScale{1, 1, 1};
+    uint64_t seenVersion = 0;
+    bool built = false;     // mass properties and pose set up at least once
+    bool inWorld = false;   // in Bullet's world (false: no solid collider, moved here)
+    bool dirty = true;      // compound or mass properties need rebuilding
+    bool kinematic = false;
+
+    btTransform objectPose() const { return rb->getWorldTransform() * principalInv; }
+    bool dynamic() const { return !kinematic; }
+};
+
+struct WheelCollider::Impl {
+    BulletPhysics* sys = nullptr;
+    WheelCollider* comp = nullptr;
+    uint32_t id = 0;
+    RigidBody::Impl* owner = nullptr;
+    btVector3 hardLocal{0, 0, 0};   // suspension top in the owner's object frame
+    uint64_t seenVersion = 0;
+    bool pending = false;
+
+    // The contact of the last step.
+    bool grounded = false;
+    btVector3 point{0, 0, 0}, normal{0, 1, 0}, forward{0, 0, 1}, sideways{1, 0, 0};
+    float force = 0, forwardSlip = 0, sidewaysSlip = 0;
+    float length = 0;     // suspension length: 0 fully compressed
+    float spin = 0;       // radians about the axle
+    float spinRate = 0;   // radians per second
+    Ref<Collider> ground;
+};
+
+class BulletPhysics final : public PhysicsSystem {
+public:
+    explicit BulletPhysics(World& world);
+    ~BulletPhysics() override;
+    BulletPhysics(const BulletPhysics&) = delete;
+    BulletPhysics& operator=(const BulletPhysics&) = delete;
+
+    void step(float dt) override;
+    void deliverEvents() override;
+    void clear() override;
+    bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                 uint32_t mask) override;
+    Vec3 gravity() const override;
+
+    // --- component hooks ---
+    void activate(RigidBody& b);
+    void deactivate(RigidBody& b);
+    void activate(Collider& c);
+    void deactivate(Collider& c);
+    void activate(WheelCollider& w);
+    void deactivate(WheelCollider& w);
+    // Shape parameters or the trigger flag changed.
+    void colliderChanged(Collider& c);
+    enum class BodyChange { Mass, CenterOfMass, Kinematic };
+    void bodyChanged(RigidBody& b, BodyChange what);
+    void wheelChanged(WheelCollider& w);
+
+    // Brings shapes, ownership and mass properties up to date.
+    void sync();
+    // The same, and bounds, before a query.
+    void prepareQueries();
+    World& world() { return world_; }
+
+    // --- for the contact callback ---
+    Collider::Impl* colliderOf(const Handle& h, int childIndex) const;
+    void noteImpact(const Collider::Impl& c0, const Collider::Impl& c1, const btManifoldPoint& cp);
+
+private:
+    // Two colliders in contact; `a` has the lower id, normals point from b towards a.
+    struct ContactPair {
+        uint64_t key = 0;
+        Ref<Collider> a, b;
+        Ref<RigidBody> bodyA, bodyB;
+        bool trigger = false;
+        uint8_t count = 0;
+        ContactPoint points[4];
+    };
+    struct ContactEvent {
+        enum class Kind : uint8_t { Enter, Stay, Exit };
+        Kind kind = Kind::Enter;
+        ContactPair pair;
+        Vec3 relativeVelocity;   // a's minus b's at the contact
+    };
+    // The relative velocity of a pair seen by the contact callback before the solver.
+    struct ImpactRecord {
+        uint64_t key = 0;
+        Vec3 relativeVelocity;
+        bool seen = false;
+    };
+    struct ScanPoint {
+        uint64_t key;
+        uint32_t order;
+        Collider::Impl* a;
+        Collider::Impl* b;
+        ContactPoint point;
+        bool trigger;
+    };
+    struct Crossing {
+        uint64_t key;
+        Collider::Impl* a;
+        Collider::Impl* b;
+    };
+    struct WheelPush {
+        btRigidBody* ground;
+        btVector3 impulse, point;
+    };
+
+    // structure
+    void place(Collider::Impl& c);
+    void unplace(Collider::Impl& c);
+    void rehome(Collider::Impl& c);
+    void placeStatic(Collider::Impl& c);
+    void placeSatellite(Collider::Impl& c, RigidBody::Impl& owner);
+    void placeChild(Collider::Impl& c, RigidBody::Impl& owner);
+    void rebuild(RigidBody::Impl& b);
+    void attachWheel(WheelCollider::Impl& w);
+    void detachWheel(WheelCollider::Impl& w);
+    void claimSubtree(Object& root);
+    RigidBody::Impl* ownerOf(const Component& c) const;
+    btTransform localIn(const Component& c, const RigidBody::Impl& owner) const;
+    void placeSatelliteObject(Collider::Impl& c, const btTransform& ownerPose);
+    void refreshActivation(RigidBody::Impl& b);
+
+    // the step
+    void followTransforms();
+    void integrate(float dt);
+    void stepWheels(float dt);
+    void moveLoose(float dt);
+    void writeBack();
+    void gatherContacts();
+    void sweepTriggers();
+    void endContacts(uint32_t colliderId);
+    bool wasTouching(uint64_t key) const;
+    ContactPair makePair(const ScanPoint& first) const;
+    Vec3 currentRelativeVelocity(const ContactPair& p) const;
+    void deliver(const ContactEvent& e, bool sideA);
+    void noteCrossing(Collider::Impl& trigger, Collider::Impl& mover);
+
+    World& world_;
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld dynamics_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<RigidBody::Impl*> bodies_;         // owned, by id
+    std::vector<Collider::Impl*> colliders_;       // owned, by id
+    std::vector<WheelCollider::Impl*> wheels_;     // owned, by id
+    std::vector<Collider::Impl*> statics_;         // placed static colliders
+    std::vector<Collider::Impl*> pending_;         // to be placed at the next sync
+    std::vector<WheelCollider::Impl*> pendingWheels_;
+    std::vector<Collider::Impl*> scratchColliders_;
+    std::vector<RigidBody::Impl*> writeOrder_;
+    std::vector<int> depths_;
+    std::vector<btTransform> prevPoses_;           // per body, before the step (sweeps)
+    uint32_t nextId_ = 1;
+    bool structureDirty_ = false;
+    bool aabbsStale_ = false;
+
+    // contacts
+    std::vector<ContactPair> touching_;    // after the last step, by key
+    std::vector<ContactPair> scanned_;     // being gathered
+    std::vector<ScanPoint> points_;
+    std::vector<ImpactRecord> impacts_;
+    std::vector<Crossing> crossings_;
+    std::vector<Collider::Impl*> sweepHits_;
+    std::vector<ContactEvent> events_;     // waiting for deliverEvents
+    std::vector<ContactEvent> delivering_;
+    std::vector<WheelPush> pushes_;
+    Collision collision_;                  // reused for each delivery
+};
+
+// Closest non-trigger hit on the layers of `mask`, optionally ignoring one body.
+struct RayQuery final : btCollisionWorld::RayResultCallback {
+    // The exact ray-convex test: the default one is off by millimetres, which makes wheel
+    // springs on boxes jitter.
+    RayQuery() { m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
+    uint32_t mask = kAllLayers;
+    const RigidBody::Impl* skip = nullptr;
+    const Collider::Impl* hit = nullptr;
+    btVector3 normal{0, 1, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
+};
+
+BulletPhysics* bulletOf(World& w);
+void registerPhysicsClasses();
+
+// Shapes (shapes.cpp): builds `c.shape` for the collider's parameters at `scale`; concave
+// keeps a mesh's triangles, otherwise meshes become their convex hull. Leaves no shape
+// when there is nothing to collide with (an empty mesh).
+void buildShape(Collider::Impl& c, bool concave, Vec3 scale);
+bool isMeshCollider(const Collider& c);
+// The mesh a mesh or terrain collider stands for (own, or the renderer's on its object).
+const MeshDesc* colliderMesh(const Collider& c);
+
+}  // namespace eng

@@ -1,0 +1,202 @@
+// Collision and trigger notifications: when they come, whom they reach, what they carry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics_world.h"
+
+using namespace eng;
+using physics_test::ContactLog;
+using physics_test::PhysicsWorld;
+
+namespace {
+
+// A ball (on a child object of its body's object) flying along +z through a trigger box.
+struct ThroughTrigger : PhysicsWorld {
+    Object& gate = object("Gate", {0, 0, 5});
+    Object& craft = object("Craft", {0, 0, 0});
+    Object& hull = object("Hull", {0, 0, 0}, &craft.transform());
+    RigidBody& rb = body(craft, 1);
+    ContactLog& gateLog = gate.add<ContactLog>();
+    ContactLog& craftLog = craft.add<ContactLog>();
+    ContactLog& hullLog = hull.add<ContactLog>();
+
+    ThroughTrigger(float depth, float speed, float radius) {
+        box(gate, {4, 4, depth}).setTrigger(true);
+        hull.add<SphereCollider>().setRadius(radius);
+        rb.setUseGravity(false);
+        rb.setVelocity({0, 0, speed});
+    }
+};
+
+TEST(Physics, TriggerSeesABodyEnterStayAndLeave) {
+    ThroughTrigger w(1, 5, 0.5f);
+    w.steps(100);
+    // Overlapping from z = 4 to z = 6: 2 units at 5 units/s = 20 steps.
+    EXPECT_EQ(w.gateLog.count("triggerEnter"), 1);
+    EXPECT_EQ(w.gateLog.count("triggerExit"), 1);
+    EXPECT_NEAR(w.gateLog.count("triggerStay"), 19, 1);
+    EXPECT_EQ(w.gateLog.first("triggerEnter")->other, "Hull");
+    // The collider's object and the object carrying its body both hear of it.
+    for (ContactLog* log : {&w.hullLog, &w.craftLog}) {
+        EXPECT_EQ(log->count("triggerEnter"), 1);
+        EXPECT_EQ(log->count("triggerExit"), 1);
+        EXPECT_EQ(log->first("triggerEnter")->other, "Gate");
+    }
+    EXPECT_EQ(w.craftLog.count("triggerStay"), w.gateLog.count("triggerStay"));
+    // Triggers are no obstacle.
+    EXPECT_NEAR(w.rb.velocity().z, 5, 1e-4f);
+    EXPECT_EQ(w.gateLog.count("collisionEnter"), 0);
+}
+
+TEST(Physics, AFastBodyCrossingAThinTriggerInOneStepIsSeen) {
+    ThroughTrigger w(0.05f, 300, 0.1f);   // 6 units per step through a 5 cm plate
+    w.steps(3);
+    EXPECT_EQ(w.gateLog.count("triggerEnter"), 1);
+    EXPECT_EQ(w.gateLog.count("triggerExit"), 1);
+    EXPECT_EQ(w.hullLog.count("triggerEnter"), 1);
+    EXPECT_EQ(w.gateLog.first("triggerEnter")->step, w.gateLog.first("triggerExit")->step);
+}
+
+TEST(Physics, NotificationsReachDisabledComponents) {
+    ThroughTrigger w(1, 5, 0.5f);
+    w.gateLog.setEnabled(false);
+    w.steps(100);
+    EXPECT_EQ(w.gateLog.count("triggerEnter"), 1);
+}
+
+TEST(Physics, StaticCollidersInsideAStaticTriggerAreNotReported) {
+    PhysicsWorld w;
+    Object& zone = w.object("Zone", {0, 0, 0});
+    w.box(zone, {10, 10, 10}).setTrigger(true);
+    auto& log = zone.add<ContactLog>();
+    Object& rock = w.object("Rock", {0, 0, 0});
+    w.box(rock, {1, 1, 1});
+    Object& ball = w.object("Ball", {3, 0, 0});
+    w.body(ball).setUseGravity(false);
+    ball.add<SphereCollider>();
+    w.steps(3);
+    ASSERT_EQ(log.count("triggerEnter"), 1);
+    EXPECT_EQ(log.first("triggerEnter")->other, "Ball");
+}
+
+TEST(Physics, ImpactCarriesTheVelocityBeforeTheSolver) {
+    for (float h : {1.f, 5.f, 20.f}) {
+        PhysicsWorld w;
+        Object& ground = w.ground();
+        auto& groundLog = ground.add<ContactLog>();
+        Object& ball = w.object("Ball", {0, 0.5f + h, 0});
+        w.body(ball, 3);
+        ball.add<SphereCollider>().setRadius(0.5f);
+        auto& ballLog = ball.add<ContactLog>();
+        w.steps(int(std::sqrt(2 * h / 9.81f) / w.dt()) + 20);
+        ASSERT_EQ(ballLog.count("collisionEnter"), 1) << h;
+        float expected = std::sqrt(2 * 9.81f * h);
+        const auto& hit = *ballLog.first("collisionEnter");
+        EXPECT_EQ(hit.other, "Ground");
+        // Ours minus theirs: the ball falls onto the ground.
+        // Within what a 0.02 s step can add: one step of gravity and of fall.
+        float slack = 0.02f * expected + 2 * 9.81f * w.dt();
+        EXPECT_NEAR(hit.relativeVelocity.y, -expected, slack) << h;
+        EXPECT_NEAR(groundLog.first("collisionEnter")->relativeVelocity.y, expected, slack);
+        ASSERT_FALSE(hit.contacts.empty());
+        EXPECT_NEAR(hit.contacts[0].normal.y, 1, 1e-3f);   // from the ground towards the ball
+        EXPECT_NEAR(hit.contacts[0].point.y, 0, 0.05f);
+        // Resting on the ground is no new contact.
+        w.steps(50);
+        EXPECT_EQ(ballLog.count("collisionEnter"), 1);
+        EXPECT_EQ(ballLog.count("collisionExit"), 0);
+    }
+}
+
+TEST(Physics, CollisionNamesTheOtherSide) {
+    PhysicsWorld w;
+    Object& ground = w.ground();
+    auto& groundLog = ground.add<ContactLog>();
+    Object& crate = w.object("Crate", {0, 1, 0});
+    auto& rb = w.body(crate, 2);
+    w.box(crate, {1, 1, 1});
+    w.steps(40);
+    ASSERT_EQ(groundLog.count("collisionEnter"), 1);
+    EXPECT_EQ(groundLog.first("collisionEnter")->other, "Crate");
+    // Lifting it away ends the contact.
+    crate.transform().setPosition({0, 5, 0});
+    rb.setVelocity({});
+    w.steps(2);
+    EXPECT_EQ(groundLog.count("collisionExit"), 1);
+}
+
+TEST(Physics, DeactivatingAnObjectEndsItsContacts) {
+    PhysicsWorld w;
+    Object& ground = w.ground();
+    auto& groundLog = ground.add<ContactLog>();
+    Object& zone = w.object("Zone", {0, 1, 0});
+    w.box(zone, {4, 4, 4}).setTrigger(true);
+    auto& zoneLog = zone.add<ContactLog>();
+    Object& crate = w.object("Crate", {0, 0.5f, 0});
+    w.body(crate, 2);
+    w.box(crate, {1, 1, 1});
+    auto& crateLog = crate.add<ContactLog>();
+    w.steps(20);
+    ASSERT_EQ(groundLog.count("collisionEnter"), 1);
+    ASSERT_EQ(zoneLog.count("triggerEnter"), 1);
+
+    crate.setActive(false);
+    w.steps(1);
+    EXPECT_EQ(groundLog.count("collisionExit"), 1);
+    EXPECT_EQ(zoneLog.count("triggerExit"), 1);
+    // The inactive object hears it too.
+    EXPECT_EQ(crateLog.count("collisionExit"), 1);
+    EXPECT_EQ(crateLog.count("triggerExit"), 1);
+    int stays = zoneLog.count("triggerStay");
+    w.steps(5);
+    EXPECT_EQ(zoneLog.count("triggerStay"), stays);
+
+    // Active again: a new contact.
+    crate.setActive(true);
+    w.steps(5);
+    EXPECT_EQ(groundLog.count("collisionEnter"), 2);
+    EXPECT_EQ(zoneLog.count("triggerEnter"), 2);
+}
+
+// Turns its body dynamic and its mesh convex on the first contact, as breakable scenery does.
+class Breakable : public Component {
+public:
+    int breaks = 0;
+    void onCollisionEnter(const Collision& c) override {
+        if (c.collider->object().name() != "Ball") return;
+        ++breaks;
+        object().get<RigidBody>()->setKinematic(false);
+        object().get<MeshCollider>()->setConvex(true);
+    }
+};
+
+}  // namespace
+
+FG_SCRIPT(Breakable) {}
+
+namespace {
+
+TEST(Physics, RebuildingABodyInAHandlerIsNoNewContact) {
+    PhysicsWorld w;
+    w.ground();
+    Object& post = w.object("Post", {0, 2, 0});   // standing on the ground
+    auto& rb = w.body(post, 5);
+    rb.setKinematic(true);
+    MeshDesc cube;
+    cube.shape = MeshDesc::Shape::Box;
+    cube.size = {1, 4, 1};
+    post.add<MeshCollider>().setMesh(cube);
+    auto& breakable = post.add<Breakable>();
+    auto& log = post.add<ContactLog>();
+    Object& ball = w.object("Ball", {0, 5, 0});
+    w.body(ball);
+    ball.add<SphereCollider>();
+    w.steps(100);
+    EXPECT_EQ(breakable.breaks, 1);
+    EXPECT_FALSE(rb.isKinematic());
+    EXPECT_EQ(log.count("collisionExit"), 0);
+    EXPECT_NEAR(ball.transform().position().y, 4.5f, 0.05f);   // resting on the post's top
+}
+
+}  // namespace

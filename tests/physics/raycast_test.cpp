@@ -1,0 +1,118 @@
+// Ray casts: layers, triggers, reach, and what a hit reports.
+#include <gtest/gtest.h>
+
+#include "physics_world.h"
+
+using namespace eng;
+using physics_test::PhysicsWorld;
+
+namespace {
+
+struct LayerCase {
+    int layer;
+    uint32_t mask;
+    bool hit;
+};
+
+class RayLayers : public ::testing::TestWithParam<LayerCase> {};
+
+TEST_P(RayLayers, MaskSelectsLayers) {
+    PhysicsWorld w;
+    Object& wall = w.object("Wall", {0, 0, 10});
+    wall.setLayer(GetParam().layer);
+    w.box(wall, {4, 4, 1});
+    RaycastHit hit;
+    bool got = w.world.physics().raycast({0, 0, 0}, {0, 0, 1}, hit, kInfinity, GetParam().mask);
+    EXPECT_EQ(got, GetParam().hit);
+    EXPECT_EQ(hit.object() != nullptr, GetParam().hit);
+}
+
+// Mask 11 is what the aircraft's sensors use: layers 0, 1 and 3.
+INSTANTIATE_TEST_SUITE_P(Physics, RayLayers,
+                         ::testing::Values(LayerCase{0, 11, true}, LayerCase{1, 11, true},
+                                           LayerCase{2, 11, false}, LayerCase{3, 11, true},
+                                           LayerCase{4, 11, false}, LayerCase{31, kAllLayers, true},
+                                           LayerCase{2, kDefaultRaycastMask, false},
+                                           LayerCase{5, kDefaultRaycastMask, true}));
+
+TEST(Physics, RayReportsPointNormalDistanceAndCollider) {
+    PhysicsWorld w;
+    Object& ground = w.ground(1.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(w.world.physics().raycast({2, 10, 3}, {0, -5, 0}, hit));   // direction need not be unit
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 2, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+    EXPECT_EQ(hit.object(), &ground);
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+
+    EXPECT_FALSE(w.world.physics().raycast({2, 10, 3}, {0, -1, 0}, hit, 8));
+    EXPECT_EQ(hit.distance, 0);
+    EXPECT_EQ(hit.object(), nullptr);
+    EXPECT_FALSE(w.world.physics().raycast({2, 10, 3}, {0, 0, 0}, hit));
+}
+
+TEST(Physics, RaysPassThroughTriggers) {
+    PhysicsWorld w;
+    w.ground();
+    Object& zone = w.object("Finish", {0, 5, 0});
+    w.box(zone, {10, 2, 10}).setTrigger(true);
+    RaycastHit hit;
+    ASSERT_TRUE(w.world.physics().raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.object()->name(), "Ground");
+}
+
+TEST(Physics, RayHitsTheRightColliderOfABody) {
+    PhysicsWorld w;
+    Object& craft = w.object("Craft", {0, 0, 0});
+    w.body(craft).setUseGravity(false);
+    Object& wing = w.object("Wing", {-3, 0, 0}, &craft.transform());
+    w.box(wing, {1, 1, 1});
+    Object& tail = w.object("Tail", {3, 0, 0}, &craft.transform());
+    w.box(tail, {1, 1, 1});
+    tail.setLayer(2);
+    RaycastHit hit;
+    ASSERT_TRUE(w.world.physics().raycast({3, 10, 0}, {0, -1, 0}, hit, kInfinity, kAllLayers));
+    EXPECT_EQ(hit.object(), &tail);
+    EXPECT_EQ(hit.rigidbody(), craft.get<RigidBody>());
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    // The tail's layer is masked out; the ray goes on and misses.
+    EXPECT_FALSE(w.world.physics().raycast({3, 10, 0}, {0, -1, 0}, hit, kInfinity, kDefaultRaycastMask));
+    ASSERT_TRUE(w.world.physics().raycast({-3, 10, 0}, {0, -1, 0}, hit, kInfinity, kDefaultRaycastMask));
+    EXPECT_EQ(hit.object(), &wing);
+}
+
+TEST(Physics, RaysSeeWhereBodiesMovedInTheLastStep) {
+    PhysicsWorld w;
+    Object& crate = w.object("Crate", {0, 0, 0});
+    auto& rb = w.body(crate);
+    rb.setUseGravity(false);
+    w.box(crate, {1, 1, 1});
+    rb.setVelocity({100, 0, 0});
+    w.steps(1);   // 2 units away from where its bounds were computed
+    RaycastHit hit;
+    ASSERT_TRUE(w.world.physics().raycast({2, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.object(), &crate);
+}
+
+TEST(Physics, RaysHitMeshesAndMovedStaticColliders) {
+    PhysicsWorld w;
+    Object& hill = w.object("Hill", {0, 0, 0});
+    MeshDesc terrain;
+    terrain.shape = MeshDesc::Shape::Terrain;
+    terrain.size = {100, 1, 100};
+    terrain.resolution = 16;
+    terrain.hills = {Hill{0, 0, 10, 20}};
+    hill.add<TerrainCollider>().setMesh(terrain);
+    RaycastHit hit;
+    ASSERT_TRUE(w.world.physics().raycast({0, 50, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, terrainHeight(terrain, 0, 0), 1e-2f);
+
+    hill.transform().setPosition({0, -5, 0});
+    w.steps(1);
+    ASSERT_TRUE(w.world.physics().raycast({0, 50, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, terrainHeight(terrain, 0, 0) - 5, 1e-2f);
+}
+
+}  // namespace
