@@ -1,0 +1,136 @@
+// Cost of the UI system's frame work over a menu-sized widget tree: the drawing order,
+// hit-tests, and fingers holding a button and dragging a slider; with heap allocations
+// counted per iteration (steady state should make none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/registry.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace eng;
+
+class Flags : public Component {
+public:
+    bool held = false;
+    float level = 0;
+    void hold(bool on) { held = on; }
+    void setLevel(float v) { level = v; }
+};
+
+}  // namespace
+
+FG_SCRIPT(Flags) { c.op("hold", &Flags::hold).op("setLevel", &Flags::setLevel); }
+
+namespace {
+
+Object& widget(World& w, const std::string& name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    Object& o = w.createObject(name, parent);
+    auto& r = o.add<RectTransform>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    return o;
+}
+
+// Three canvases, about 160 widgets: panels of buttons with icons and captions, labels,
+// a slider; plus 300 scenery objects that the UI walk never visits.
+struct Hud {
+    World world{WorldServices{}};
+    Object* button = nullptr;
+    Object* slider = nullptr;
+    Hud() {
+        debugLog().setEcho(nullptr);
+        for (int i = 0; i < 300; ++i) world.createObject("Scenery" + std::to_string(i));
+        Object& ctl = world.createObject("Controls");
+        ctl.add<Flags>();
+        for (int k = 0; k < 3; ++k) {
+            Object& c = world.createObject("Canvas" + std::to_string(k));
+            c.add<Canvas>().sortOrder = k;
+            for (int i = 0; i < 16; ++i) {
+                Object& b = widget(world, "Button" + std::to_string(i), &c.transform(), {0, 0},
+                                   {80.f + 140 * float(i % 8), 80.f + 140 * float(i / 8) + 200 * float(k)}, {120, 120});
+                b.add<Image>().picture = "button";
+                auto& bt = b.add<Button>();
+                bt.onPress.push_back({&ctl, "Flags", "hold", Value(true)});
+                bt.onRelease.push_back({&ctl, "Flags", "hold", Value(false)});
+                widget(world, "Icon", &b.transform(), {0.5f, 0.6f}, {0, 0}, {50, 50}).add<Image>().picture = "arrowUp";
+                widget(world, "Caption", &b.transform(), {0.5f, 0.1f}, {0, 0}, {120, 30}).add<Text>().text = "ACELERAR";
+                if (k == 0 && i == 3) button = &b;
+            }
+        }
+        Object& s = widget(world, "Volume", &world.find("Canvas2")->transform(), {0.5f, 1}, {0, -40}, {400, 40});
+        s.add<Slider>().onValueChanged.push_back({&ctl, "Flags", "setLevel", Value(0.f)});
+        slider = &s;
+    }
+};
+
+void BM_Refresh(benchmark::State& state) {
+    Hud hud;
+    long long before = 0;
+    for (auto _ : state) {
+        if (before == 0) before = allocations.load();
+        benchmark::DoNotOptimize(hud.world.ui().refresh().size());
+    }
+    state.counters["nodes"] = double(hud.world.ui().nodes().size());
+    state.counters["allocs/iter"] = double(allocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_Refresh);
+
+// One frame's input: a finger holding a button and another sliding along the slider.
+void BM_TwoFingers(benchmark::State& state) {
+    Hud hud;
+    Input& in = hud.world.input();
+    UiSystem& ui = hud.world.ui();
+    in.fingerDown(1, {500, 140});   // Button3 of the first canvas
+    in.fingerDown(2, {500, 660});   // the slider
+    in.beginFrame();
+    ui.processInput(in);
+    in.endFrame();
+    float x = 500;
+    long long before = allocations.load();
+    for (auto _ : state) {
+        x = x > 820 ? 460 : x + 3;
+        in.fingerMove(2, {x, 660});
+        in.beginFrame();
+        ui.processInput(in);
+        in.endFrame();
+    }
+    state.counters["allocs/iter"] = double(allocations.load() - before) / double(state.iterations());
+    if (!hud.button->get<Button>()->pressed()) state.SkipWithError("the button is not held");
+}
+BENCHMARK(BM_TwoFingers);
+
+void BM_HitTest(benchmark::State& state) {
+    Hud hud;
+    hud.world.ui().refresh();
+    float x = 0;
+    for (auto _ : state) {
+        x = x > 1280 ? 0 : x + 7;
+        benchmark::DoNotOptimize(hud.world.ui().hitTest({x, 360}));
+    }
+}
+BENCHMARK(BM_HitTest);
+
+}  // namespace
+
+BENCHMARK_MAIN();
