@@ -123,6 +123,9 @@ public:
 
     static void describe(ClassBuilder<Image>& c);
     void onActivated() override;
+
+private:
+    bool warned_ = false;   // an unknown picture is reported once
 };
 
 enum class TextAlign { Left, Center, Right };

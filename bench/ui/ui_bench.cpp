@@ -1,6 +1,7 @@
 // Cost of the UI system's frame work over a menu-sized widget tree: the drawing order,
-// hit-tests, and fingers holding a button and dragging a slider; with heap allocations
-// counted per iteration (steady state should make none).
+// hit-tests, and fingers holding a button and dragging a slider, with heap allocations
+// counted per iteration (steady state should make none); and, with a display, drawing
+// that tree with ImGui at 1280 x 720.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,7 +9,11 @@
 #include <new>
 #include <string>
 
+#include "engine/core/render_frame.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/imgui/ui_renderer.h"
 #include "engine/registry.h"
+#include "engine/sdl/sdl_window.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -130,6 +135,35 @@ void BM_HitTest(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HitTest);
+
+void BM_DrawHud(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    WindowOptions o;
+    o.vsync = false;
+    auto window = openSdlWindow(o);
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    {
+        auto scene = createGlRenderer();
+        UiRenderer ui(window->sdlWindow(), window->glContext());
+        Hud hud;
+        RenderFrame f;
+        f.cameras.push_back(CameraView{});
+        f.cameras[0].clearSky = false;
+        for (auto _ : state) {
+            scene->draw(f, 1280, 720);
+            ui.draw(hud.world, 1280, 720);
+            window->swap();
+        }
+        state.counters["nodes"] = double(hud.world.ui().nodes().size());
+    }
+}
+BENCHMARK(BM_DrawHud)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -190,7 +190,9 @@ void Image::describe(ClassBuilder<Image>& c) {
 
 void Image::onActivated() {
     UiComponent::onActivated();
-    if (!isKnownPicture(picture)) logLine("Image " + object().path() + ": unknown picture '" + picture + "', drawn as a fill");
+    if (warned_ || isKnownPicture(picture)) return;
+    warned_ = true;
+    logLine("Image " + object().path() + ": unknown picture '" + picture + "', drawn as a fill");
 }
 
 // --- labels --------------------------------------------------------------------------

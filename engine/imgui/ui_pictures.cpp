@@ -198,12 +198,19 @@ void gradientBox(ImDrawList* dl, ImVec2 min, ImVec2 max, float rounding, Color t
 }
 
 void softShadow(ImDrawList* dl, ImVec2 min, ImVec2 max, float rounding, Color color, float spread) {
-    constexpr int kLayers = 5;
-    for (int i = kLayers; i >= 1; --i) {
-        float g = spread * float(i) / kLayers;
+    // A core and rings fading outwards: only the ring areas are painted more than once,
+    // which keeps software rasterisers fast.
+    Color core = color;
+    core.a *= 0.5f;
+    dl->AddRectFilled(min, max, toU32(core), rounding);
+    constexpr int kRings = 3;
+    float t = spread / kRings;
+    if (t < 0.5f) return;
+    for (int i = 0; i < kRings; ++i) {
+        float g = t * (float(i) + 0.5f);
         Color k = color;
-        k.a *= 0.5f / kLayers;
-        dl->AddRectFilled({min.x - g, min.y - g}, {max.x + g, max.y + g}, toU32(k), rounding + g);
+        k.a *= 0.5f * float(kRings - i) / float(kRings + 1);
+        dl->AddRect({min.x - g, min.y - g}, {max.x + g, max.y + g}, toU32(k), rounding + g, 0, t);
     }
 }
 

@@ -77,7 +77,8 @@ struct UiRenderer::Impl {
         if (!haveRegular) logLine(std::string("UI: ") + kFontRegular + " is missing (fonts-dejavu-core); labels use ImGui's own font");
         for (int bold = 0; bold < 2; ++bold)
             for (int large = 0; large < 2; ++large) {
-                float px = std::clamp(std::round((large ? kLargeFont : kSmallFont) * unit), 8.f, 160.f);
+                // Capped so a big screen's atlas stays near 2048 x 2048; larger text scales up.
+                float px = std::clamp(std::round((large ? kLargeFont : kSmallFont) * unit), 8.f, large ? 72.f : 40.f);
                 ImFontConfig cfg;
                 cfg.OversampleH = large ? 1 : 2;
                 cfg.OversampleV = 1;

@@ -109,14 +109,14 @@ protected:
         return t;
     }
 
-    Picture draw(const char* screenshot = nullptr) {
+    Picture draw(const char* screenshot = nullptr, int w = kW, int h = kH) {
         RenderFrame f;
         CameraView cam;
         cam.clearSky = false;
         cam.background = {kBackground.r / 255.f, kBackground.g / 255.f, kBackground.b / 255.f, 1};
         f.cameras.push_back(cam);
         scene_->draw(f, kW, kH);
-        ui_->draw(world, kW, kH);
+        ui_->draw(world, w, h);
         if (screenshot) {
             EXPECT_TRUE(writeScreenshotPng(std::string(FG_BINARY_DIR) + "/" + screenshot, kW, kH));
         }
@@ -240,6 +240,22 @@ TEST_F(UiDraw, ScrollViewsClipTheirContent) {
     Picture p = draw();
     EXPECT_TRUE(near(p.at({200, 100}), 0, 255, 0));
     EXPECT_TRUE(near(p.at({600, 100}), kBackground.r, kBackground.g, kBackground.b));
+}
+
+// A window twice as tall re-bakes the fonts; the text doubles and comes back after.
+TEST_F(UiDraw, TextFollowsTheWindowSize) {
+    // Bottom left of the reference, which stays inside the real window at either size
+    // (a bigger display only shows its bottom-left quarter here).
+    label("Label", nullptr, {0, 0}, {300, 120}, {560, 160}, "Sem Combustivel!", 40, Color::white());
+    auto ink = [](Rgb k) { return k.sum() > 450; };
+    Rect all{{0, 0}, {1280, 720}};
+    int small = draw().count(all, ink);
+    int big = draw(nullptr, 2 * kW, 2 * kH).count(all, ink);
+    EXPECT_EQ(world.ui().screenHeight(), 2 * kH);
+    int again = draw().count(all, ink);
+    EXPECT_GT(small, 300);
+    EXPECT_GT(big, 3 * small);
+    EXPECT_NEAR(again, small, small * 0.05);
 }
 
 // The flight screen as a player sees it, written out for a look (ui_hud.png).
