@@ -97,7 +97,8 @@ void Input::endFrame() {
 void Input::releaseAll() {
     for (size_t i = 0; i < held_.size(); ++i)
         if (held_[i]) keyUp(Key(i));
-    for (auto& t : touches_) t.phase = TouchPhase::Ended;
+    // Canceled, not ended: a finger lost with the focus releases a button without a click.
+    for (auto& t : touches_) t.phase = TouchPhase::Canceled;
 }
 
 }  // namespace eng

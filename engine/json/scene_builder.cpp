@@ -457,6 +457,8 @@ private:
             if (!none) wb.key("arg").fail("operation '" + call + "' takes no argument, got " + describe(*it));
             return {};
         }
+        // A float operation bound to a slider gets the slider's value, so it may go without.
+        if (none && op.arg == ArgKind::Float) return {};
         if (none) wb.fail("operation '" + call + "' takes " + argKindName(op.arg) + " argument; \"arg\" is missing");
         Where wa = wb.key("arg");
         auto wrong = [&] {
