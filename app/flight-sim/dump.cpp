@@ -5,6 +5,7 @@
 #include "engine/physics.h"
 #include "engine/renderer.h"
 #include "engine/store.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "json_writer.h"
 #include "state/shared_state.h"
@@ -154,9 +155,22 @@ void watchedObject(JsonWriter& j, eng::Object* o) {
         j.key("velocity");
         vec3(j, body->velocity());
     }
-    if (auto* r = o->get<eng::MeshRenderer>()) {
+    if (auto* text = o->get<eng::Text>()) {
+        j.key("text");
+        j.value(text->text);
+    }
+    if (auto* image = o->get<eng::Image>()) {
+        j.key("colour");
+        colour(j, image->color);
+    } else if (auto* r = o->get<eng::MeshRenderer>()) {
         j.key("colour");
         colour(j, r->color());
+    }
+    if (auto* slider = o->get<eng::Slider>()) {
+        j.key("value");
+        j.value(slider->value());
+        j.key("maximum");
+        j.value(slider->maxValue());
     }
     j.endObject();
 }

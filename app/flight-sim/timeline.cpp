@@ -394,17 +394,6 @@ bool readFile(const std::string& path, std::string& text, std::string& error) {
 
 // --- playing -------------------------------------------------------------------------
 
-namespace {
-
-// Sets a slider's value as a finger dragging it would; false when `o` has none.
-bool slideControl(eng::Object& o, float value) {
-    (void)o;
-    (void)value;
-    return false;
-}
-
-}  // namespace
-
 Player::Player(eng::World& world, std::vector<Action> actions, std::string source)
     : world_(world), actions_(std::move(actions)), source_(std::move(source)) {}
 
@@ -424,9 +413,13 @@ bool Player::applyDue(double frameStart, std::string& error) {
 eng::Object* Player::findControl(const Action& a, std::string& error) const {
     eng::Object* o = world_.find(a.object);
     if (!o)
-        error = source_ + ":" + std::to_string(a.line) + ": no active object '" + a.object + "' at " +
-                std::to_string(world_.unscaledTime()) + " s";
+        error = source_ + ":" + std::to_string(a.line) + ": no active object '" + a.object + "' when due";
     return o;
+}
+
+void Player::noEffect(const Action& a, const char* verb) const {
+    eng::logLine("flight-sim: " + source_ + ":" + std::to_string(a.line) + ": " + verb + " " + a.object +
+                 ": no usable control there");
 }
 
 void Player::setTouches(int n) {
@@ -481,15 +474,15 @@ bool Player::apply(const Action& a, std::string& error) {
             eng::Object* o = findControl(a, error);
             if (!o) return false;
             eng::UiSystem& ui = world_.ui();
-            if (a.verb == Verb::Press) ui.press(*o);
-            else if (a.verb == Verb::Release) ui.release(*o);
-            else ui.click(*o);
+            bool acted = a.verb == Verb::Press ? ui.press(*o) : a.verb == Verb::Release ? ui.release(*o) : ui.click(*o);
+            // Like a finger on a covered or disabled control: nothing happens.
+            if (!acted) noEffect(a, a.verb == Verb::Press ? "press" : a.verb == Verb::Release ? "release" : "click");
             break;
         }
         case Verb::Slide: {
             eng::Object* o = findControl(a, error);
             if (!o) return false;
-            if (!slideControl(*o, a.sliderValue)) return fault("'" + a.object + "' has no slider");
+            if (!world_.ui().slide(*o, a.sliderValue)) noEffect(a, "slide");
             break;
         }
         case Verb::Call: {

@@ -5,7 +5,7 @@
 //   touches N                      exactly N fingers on the screen
 //   touch begin X Y | touch move X Y | touch end     the first finger, pixels, origin bottom left
 //   press OBJ | release OBJ | click OBJ              a finger on an on-screen control
-//   slide OBJ VALUE                                  sets a slider as a finger would
+//   slide OBJ VALUE                                  a finger moving a slider to VALUE
 //   call Class.Operation [ARG]     a public operation of the first active component of Class
 //   set Class.value VALUE          a class-wide value: true, false, a number or "text"
 //   store set KEY int|float|text VALUE
@@ -15,7 +15,8 @@
 // Everything that can be checked before a run is checked by parseTimeline (verbs, keys,
 // numbers, classes, operations and their arguments, shared-value names and types); an
 // object named by press, release, click or slide is looked up when its action is due,
-// since it may not exist before its scene loads.
+// since it may not exist before its scene loads: a missing one is a fault then, and a
+// control that a finger could not use there (covered, hidden, disabled) is a log line.
 //
 // When: lines at time 0 are applied before the first scene is created; any other line
 // just before the first frame that starts at or after its time (frame k starts at
@@ -83,6 +84,7 @@ private:
     bool apply(const Action& a, std::string& error);
     eng::Object* findControl(const Action& a, std::string& error) const;
     void setTouches(int n);
+    void noEffect(const Action& a, const char* verb) const;
 
     eng::World& world_;
     std::vector<Action> actions_;
