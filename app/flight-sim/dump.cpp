@@ -188,7 +188,7 @@ std::string buildDump(eng::World& world, const std::vector<std::string>& watch) 
     j.key("steps");
     j.value(world.stepCount());
     j.key("time");
-    j.value(double(world.time()));
+    j.value(world.time());
     j.key("outcome");
     j.value(currentOutcome());
 
