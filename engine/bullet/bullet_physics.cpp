@@ -107,6 +107,9 @@ BulletPhysics::BulletPhysics(World& world)
     points_.reserve(256);
     impacts_.reserve(32);
     crossings_.reserve(16);
+    sweepHits_.reserve(16);
+    writeOrder_.reserve(64);
+    depths_.reserve(64);
     events_.reserve(64);
     delivering_.reserve(64);
     pushes_.reserve(8);
@@ -153,6 +156,7 @@ void BulletPhysics::activate(RigidBody& comp) {
     auto* b = new RigidBody::Impl;
     b->sys = this;
     b->comp = &comp;
+    b->xf = &comp.transform();
     b->id = nextId_++;
     float mass = std::max(comp.mass_, 1e-7f);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &b->compound, btVector3(1, 1, 1));
@@ -204,6 +208,7 @@ void BulletPhysics::activate(Collider& comp) {
     auto* c = new Collider::Impl;
     c->sys = this;
     c->comp = &comp;
+    c->xf = &comp.transform();
     c->id = nextId_++;
     comp.impl_ = c;
     colliders_.push_back(c);
@@ -260,6 +265,7 @@ void BulletPhysics::activate(WheelCollider& comp) {
     auto* w = new WheelCollider::Impl;
     w->sys = this;
     w->comp = &comp;
+    w->xf = &comp.transform();
     w->id = nextId_++;
     w->length = std::max(0.f, comp.suspensionDistance());
     comp.impl_ = w;
@@ -331,17 +337,27 @@ void BulletPhysics::rehome(Collider::Impl& c) {
 
 void BulletPhysics::unplace(Collider::Impl& c) {
     switch (c.place) {
-        case Collider::Impl::Place::Static:
+        case Collider::Impl::Place::Static: {
             dynamics_.removeCollisionObject(c.object.get());
             c.object.reset();
-            eraseValue(statics_, &c);
+            auto it = std::find_if(statics_.begin(), statics_.end(),
+                                   [&](const StaticEntry& e) { return e.collider == &c; });
+            if (it != statics_.end()) statics_.erase(it);
             break;
+        }
         case Collider::Impl::Place::Satellite:
             dynamics_.removeCollisionObject(c.object.get());
             c.object.reset();
             eraseValue(c.owner->satellites, &c);
             break;
         case Collider::Impl::Place::Child:
+            if (c.owner->direct && c.owner->inWorld) {
+                // Its shape is the body's own: out of the world until rebuilt.
+                dynamics_.removeRigidBody(c.owner->rb.get());
+                c.owner->inWorld = false;
+                c.owner->rb->setCollisionShape(&c.owner->compound);
+                c.owner->direct = false;
+            }
             c.owner->compound.removeChildShape(c.shape.get());
             eraseValue(c.owner->children, &c);
             c.owner->dirty = true;
@@ -368,9 +384,14 @@ void BulletPhysics::sync() {
 
 void BulletPhysics::prepareQueries() {
     sync();
-    if (aabbsStale_) {
-        dynamics_.updateAabbs();
-        aabbsStale_ = false;
+    if (!aabbsStale_) return;
+    aabbsStale_ = false;
+    // Bullet refreshes bounds at the start of its step; queries in between need the
+    // moved bodies' (kinematic ones and static colliders were placed before the step).
+    for (RigidBody::Impl* b : bodies_) {
+        if (b->kinematic || !b->rb->isActive()) continue;
+        if (b->inWorld) dynamics_.updateSingleAabb(b->rb.get());
+        for (Collider::Impl* c : b->satellites) dynamics_.updateSingleAabb(c->object.get());
     }
 }
 
@@ -410,7 +431,7 @@ void BulletPhysics::placeStatic(Collider::Impl& c) {
     obj->forceActivationState(ISLAND_SLEEPING);
     dynamics_.addCollisionObject(obj.get(), -1, -1);
     c.object = std::move(obj);
-    statics_.push_back(&c);
+    statics_.push_back({c.xf, &c});
 }
 
 void BulletPhysics::placeSatellite(Collider::Impl& c, RigidBody::Impl& owner) {
@@ -527,11 +548,24 @@ void BulletPhysics::rebuild(RigidBody::Impl& b) {
         b.inWorld = false;
     }
     while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+    b.direct = false;
+    if (b.children.size() == 1) {
+        btTransform t = b.principalInv * b.children[0]->frame();
+        const btMatrix3x3& m = t.getBasis();
+        float off = t.getOrigin().length2();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) off += std::fabs(m[i][j] - (i == j ? 1.f : 0.f));
+        b.direct = off < 1e-10f && b.children[0]->shape->isConvex();
+    }
     for (size_t i = 0; i < b.children.size(); ++i) {
         Collider::Impl& c = *b.children[i];
         c.childIndex = int(i);
-        b.compound.addChildShape(b.principalInv * c.frame(), c.shape.get());
+        if (!b.direct) b.compound.addChildShape(b.principalInv * c.frame(), c.shape.get());
     }
+    if (b.direct)
+        rb.setCollisionShape(b.children[0]->shape.get());
+    else
+        rb.setCollisionShape(&b.compound);
 
     b.kinematic = comp.kinematic_;
     if (b.kinematic)
@@ -554,18 +588,18 @@ void BulletPhysics::rebuild(RigidBody::Impl& b) {
         dynamics_.addRigidBody(&rb, -1, -1);
         b.inWorld = true;
     }
-    if (!b.built) b.seenVersion = comp.transform().poseVersion();
+    if (!b.built) b.seenVersion = b.xf->poseVersion();
     b.built = true;
-    b.builtScale = comp.transform().lossyScale();
+    b.builtScale = b.xf->lossyScale();
     refreshActivation(b);
     // Fast bodies are swept so that they do not tunnel through thin colliders.
     if (b.inWorld && b.dynamic()) {
         btVector3 mn, mx;
-        b.compound.getAabb(btTransform::getIdentity(), mn, mx);
+        rb.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 half = (mx - mn) * 0.5f;
         float smallest = std::max(0.01f, half[half.minAxis()]);
-        rb.setCcdMotionThreshold(smallest);
-        rb.setCcdSweptSphereRadius(0.8f * smallest);
+        rb.setCcdMotionThreshold(0.5f * smallest);
+        rb.setCcdSweptSphereRadius(smallest);
     } else {
         rb.setCcdMotionThreshold(0);
     }
@@ -583,7 +617,12 @@ void BulletPhysics::step(float dt) {
         stepWheels(dt);
     }
     prevPoses_.resize(bodies_.size());
-    for (size_t i = 0; i < bodies_.size(); ++i) prevPoses_[i] = bodies_[i]->rb->getWorldTransform();
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        RigidBody::Impl& b = *bodies_[i];
+        prevPoses_[i] = b.rb->getWorldTransform();
+        b.solverVelocity = b.rb->getLinearVelocity();
+        b.solverSpin = b.rb->getAngularVelocity();
+    }
     dynamics_.stepSimulation(dt, 0, dt);
     aabbsStale_ = true;
     moveLoose(dt);
@@ -594,9 +633,10 @@ void BulletPhysics::step(float dt) {
 // Poses that scripts set since the last step: static colliders move, dynamic bodies jump
 // (keeping their velocity), kinematic bodies get their target.
 void BulletPhysics::followTransforms() {
-    for (Collider::Impl* c : statics_) {
-        Transform& t = c->comp->transform();
-        if (t.poseVersion() == c->seenVersion) continue;
+    for (const StaticEntry& e : statics_) {
+        if (e.xf->poseVersion() == e.collider->seenVersion) continue;
+        Collider::Impl* c = e.collider;
+        const Transform& t = *e.xf;
         c->seenVersion = t.poseVersion();
         if (ownerOf(*c->comp) || !(t.lossyScale() == c->builtScale)) {
             scratchColliders_.push_back(c);
@@ -607,7 +647,7 @@ void BulletPhysics::followTransforms() {
     }
     for (RigidBody::Impl* b : bodies_) {
         if (!b->built) continue;
-        Transform& t = b->comp->transform();
+        Transform& t = *b->xf;
         btRigidBody& rb = *b->rb;
         bool moved = t.poseVersion() != b->seenVersion;
         if (moved) {
@@ -633,7 +673,7 @@ void BulletPhysics::followTransforms() {
         // Colliders on descendants moved on their own.
         bool satellitesMoved = moved;
         auto changed = [&](Collider::Impl* c) {
-            Transform& ct = c->comp->transform();
+            Transform& ct = *c->xf;
             if (&ct == &t || ct.poseVersion() == c->seenVersion) return false;
             c->seenVersion = ct.poseVersion();
             if (ownerOf(*c->comp) != b || !(ct.lossyScale() == c->builtScale)) {
@@ -645,7 +685,12 @@ void BulletPhysics::followTransforms() {
         };
         for (Collider::Impl* c : b->children)
             if (changed(c)) {
-                b->compound.updateChildTransform(c->childIndex, b->principalInv * c->frame(), true);
+                if (b->direct) {
+                    b->dirty = true;   // no longer in the body frame: needs a compound
+                    structureDirty_ = true;
+                } else {
+                    b->compound.updateChildTransform(c->childIndex, b->principalInv * c->frame(), true);
+                }
                 aabbsStale_ = true;
             }
         for (Collider::Impl* c : b->satellites)
@@ -655,7 +700,7 @@ void BulletPhysics::followTransforms() {
             for (Collider::Impl* c : b->satellites) placeSatelliteObject(*c, pose);
         }
         for (WheelCollider::Impl* w : b->wheels) {
-            Transform& wt = w->comp->transform();
+            Transform& wt = *w->xf;
             if (&wt == &t || wt.poseVersion() == w->seenVersion) continue;
             w->seenVersion = wt.poseVersion();
             w->hardLocal = poseOf(t).inverse() * toBt(wt.transformPoint(w->comp->center()));
@@ -714,7 +759,7 @@ void BulletPhysics::writeBack() {
     depths_.clear();
     for (RigidBody::Impl* b : bodies_) {
         if (!b->built || b->kinematic || (b->inWorld && !b->rb->isActive())) continue;
-        int d = depthOf(b->comp->transform());
+        int d = depthOf(*b->xf);
         size_t i = writeOrder_.size();
         writeOrder_.push_back(b);
         depths_.push_back(d);
@@ -730,16 +775,16 @@ void BulletPhysics::writeBack() {
         float limit = std::max(0.f, comp.maxAngularVelocity());
         if (w.length2() > limit * limit) rb.setAngularVelocity(w * (limit / w.length()));
         btTransform pose = b->objectPose();
-        Transform& t = comp.transform();
+        Transform& t = *b->xf;
         t.setPositionAndRotation(toEng(pose.getOrigin()), toEng(pose.getRotation()));
         // What we wrote is not a script's move.
         b->seenVersion = t.poseVersion();
-        for (Collider::Impl* c : b->children) c->seenVersion = c->comp->transform().poseVersion();
+        for (Collider::Impl* c : b->children) c->seenVersion = c->xf->poseVersion();
         for (Collider::Impl* c : b->satellites) {
-            c->seenVersion = c->comp->transform().poseVersion();
+            c->seenVersion = c->xf->poseVersion();
             placeSatelliteObject(*c, pose);
         }
-        for (WheelCollider::Impl* wh : b->wheels) wh->seenVersion = wh->comp->transform().poseVersion();
+        for (WheelCollider::Impl* wh : b->wheels) wh->seenVersion = wh->xf->poseVersion();
     }
 }
 
@@ -747,6 +792,7 @@ void BulletPhysics::writeBack() {
 
 Collider::Impl* BulletPhysics::colliderOf(const Handle& h, int childIndex) const {
     if (h.collider) return h.collider;
+    if (h.body && h.body->direct) return h.body->children.empty() ? nullptr : h.body->children[0];
     if (!h.body || childIndex < 0 || size_t(childIndex) >= h.body->children.size()) return nullptr;
     return h.body->children[size_t(childIndex)];
 }

@@ -55,6 +55,7 @@ struct Collider::Impl {
 
     BulletPhysics* sys = nullptr;
     Collider* comp = nullptr;
+    Transform* xf = nullptr;   // the collider's object's
     uint32_t id = 0;
 
     // The shape, built for one scale, and the data it points into.
@@ -85,6 +86,7 @@ struct Collider::Impl {
 struct RigidBody::Impl {
     BulletPhysics* sys = nullptr;
     RigidBody* comp = nullptr;
+    Transform* xf = nullptr;
     uint32_t id = 0;
 
     btCompoundShape compound;
@@ -98,6 +100,7 @@ struct RigidBody::Impl {
     btTransform principalInv = btTransform::getIdentity();
     btVector3 force{0, 0, 0}, torque{0, 0, 0};             // world axes, this step
     btVector3 startVelocity{0, 0, 0}, startSpin{0, 0, 0};   // before this step's forces
+    btVector3 solverVelocity{0, 0, 0}, solverSpin{0, 0, 0}; // what Bullet's solver started from
     Vec3 autoCenter{};
     Vec3 builtScale{1, 1, 1};
     uint64_t seenVersion = 0;
@@ -105,14 +108,21 @@ struct RigidBody::Impl {
     bool inWorld = false;   // in Bullet's world (false: no solid collider, moved here)
     bool dirty = true;      // compound or mass properties need rebuilding
     bool kinematic = false;
+    // One collider sitting exactly in Bullet's body frame is the body's shape itself,
+    // without a compound around it.
+    bool direct = false;
 
     btTransform objectPose() const { return rb->getWorldTransform() * principalInv; }
+    btTransform childTransform(const Collider::Impl& c) const {
+        return direct ? btTransform::getIdentity() : compound.getChildTransform(c.childIndex);
+    }
     bool dynamic() const { return !kinematic; }
 };
 
 struct WheelCollider::Impl {
     BulletPhysics* sys = nullptr;
     WheelCollider* comp = nullptr;
+    Transform* xf = nullptr;
     uint32_t id = 0;
     RigidBody::Impl* owner = nullptr;
     btVector3 hardLocal{0, 0, 0};   // suspension top in the owner's object frame
@@ -164,7 +174,6 @@ public:
 
     // --- for the contact callback ---
     Collider::Impl* colliderOf(const Handle& h, int childIndex) const;
-    void noteImpact(const Collider::Impl& c0, const Collider::Impl& c1, const btManifoldPoint& cp);
 
 private:
     // Two colliders in contact; `a` has the lower id, normals point from b towards a.
@@ -236,6 +245,7 @@ private:
     Vec3 currentRelativeVelocity(const ContactPair& p) const;
     void deliver(const ContactEvent& e, bool sideA);
     void noteCrossing(Collider::Impl& trigger, Collider::Impl& mover);
+    void noteApproach(uint64_t key, const Collider::Impl& c0, const Collider::Impl& c1, const btManifoldPoint& pt);
 
     World& world_;
     btDefaultCollisionConfiguration config_;
@@ -248,7 +258,12 @@ private:
     std::vector<RigidBody::Impl*> bodies_;         // owned, by id
     std::vector<Collider::Impl*> colliders_;       // owned, by id
     std::vector<WheelCollider::Impl*> wheels_;     // owned, by id
-    std::vector<Collider::Impl*> statics_;         // placed static colliders
+    // Placed static colliders, packed for the per-step look at their transforms.
+    struct StaticEntry {
+        const Transform* xf;
+        Collider::Impl* collider;
+    };
+    std::vector<StaticEntry> statics_;
     std::vector<Collider::Impl*> pending_;         // to be placed at the next sync
     std::vector<WheelCollider::Impl*> pendingWheels_;
     std::vector<Collider::Impl*> scratchColliders_;

@@ -60,7 +60,7 @@ Bounds Collider::bounds() const {
         case Impl::Place::Static:
         case Impl::Place::Satellite: c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), mn, mx); break;
         case Impl::Place::Child:
-            c.shape->getAabb(c.owner->rb->getWorldTransform() * c.owner->compound.getChildTransform(c.childIndex), mn, mx);
+            c.shape->getAabb(c.owner->rb->getWorldTransform() * c.owner->childTransform(c), mn, mx);
             break;
         case Impl::Place::None: return Bounds{p, p};
     }

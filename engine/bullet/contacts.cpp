@@ -15,6 +15,8 @@ namespace eng {
 
 namespace {
 
+constexpr float kKeepTouching = 0.01f;
+
 uint64_t pairKey(uint32_t a, uint32_t b) {
     if (a > b) std::swap(a, b);
     return (uint64_t(a) << 32) | b;
@@ -33,10 +35,14 @@ int childIndexOf(const btCollisionObjectWrapper* w) {
     return below ? below->m_index : -1;
 }
 
-btVector3 velocityAt(const Collider::Impl& c, const btVector3& p) {
-    if (!c.owner) return btVector3(0, 0, 0);
-    const btRigidBody& rb = *c.owner->rb;
-    return rb.getVelocityInLocalPoint(p - rb.getCenterOfMassPosition());
+// The velocity the solver started this step from (what an impact is measured by).
+btVector3 velocityBeforeSolver(const Collider::Impl& c, const btVector3& p) {
+    const RigidBody::Impl* b = c.owner;
+    if (!b) return btVector3(0, 0, 0);
+    const btRigidBody& rb = *b->rb;
+    btVector3 r = p - rb.getCenterOfMassPosition();
+    if (b->kinematic) return rb.getVelocityInLocalPoint(r);
+    return b->solverVelocity + b->solverSpin.cross(r);
 }
 
 btVector3 velocityAt(const RigidBody* body, const btVector3& p) {
@@ -46,8 +52,7 @@ btVector3 velocityAt(const RigidBody* body, const btVector3& p) {
 }
 
 // Called by Bullet for each contact point it adds or refreshes, before the solver. Sets
-// our friction and bounciness, names the compound children in the point, and records the
-// velocity of approaching pairs.
+// our friction and bounciness and names the compound children in the point.
 bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
                     const btCollisionObjectWrapper* w1, int partId1, int index1) {
     (void)partId0;
@@ -65,7 +70,6 @@ bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     if (!c0 || !c1) return false;
     cp.m_combinedFriction = 0.5f * (c0->comp->friction() + c1->comp->friction());
     cp.m_combinedRestitution = 0.5f * (c0->comp->bounciness() + c1->comp->bounciness());
-    if (!h0->trigger && !h1->trigger) h0->sys->noteImpact(*c0, *c1, cp);
     return false;
 }
 
@@ -97,13 +101,18 @@ template <class Pairs> bool hasKey(const Pairs& pairs, uint64_t key) {
 
 bool BulletPhysics::wasTouching(uint64_t key) const { return hasKey(touching_, key); }
 
-void BulletPhysics::noteImpact(const Collider::Impl& c0, const Collider::Impl& c1, const btManifoldPoint& cp) {
-    uint64_t key = pairKey(c0.id, c1.id);
-    if (wasTouching(key)) return;
-    for (const ImpactRecord& r : impacts_)
-        if (r.key == key) return;
-    btVector3 p = cp.getPositionWorldOnB();
-    btVector3 rel = velocityAt(c0, p) - velocityAt(c1, p);
+// The first sight of an approaching pair (a point within reach, or already touching)
+// keeps the relative velocity before the solver: the solver, or Bullet's predictive
+// contacts for fast bodies, may stop the bodies before their points ever touch.
+void BulletPhysics::noteApproach(uint64_t key, const Collider::Impl& c0, const Collider::Impl& c1,
+                                 const btManifoldPoint& pt) {
+    for (ImpactRecord& r : impacts_)
+        if (r.key == key) {
+            r.seen = true;
+            return;
+        }
+    btVector3 p = pt.getPositionWorldOnB();
+    btVector3 rel = velocityBeforeSolver(c0, p) - velocityBeforeSolver(c1, p);
     if (c0.id > c1.id) rel = -rel;
     impacts_.push_back({key, toEng(rel), true});
 }
@@ -139,11 +148,11 @@ void BulletPhysics::gatherContacts() {
             Collider::Impl* c1 = colliderOf(*h1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             uint64_t key = pairKey(c0->id, c1->id);
-            if (pt.getDistance() > 0) {
-                for (ImpactRecord& r : impacts_)
-                    if (r.key == key) r.seen = true;
-                continue;
-            }
+            bool before = wasTouching(key);
+            if (!before && !h0->trigger && !h1->trigger) noteApproach(key, *c0, *c1, pt);
+            // Touching from 0 down; once touching, a hair's breadth apart still counts, so
+            // a resting contact does not flicker.
+            if (pt.getDistance() > (before ? kKeepTouching : 0)) continue;
             bool flip = c0->id > c1->id;
             ScanPoint sp;
             sp.key = key;
@@ -222,7 +231,7 @@ void BulletPhysics::sweepTriggers() {
         if ((to.getOrigin() - from.getOrigin()).length2() <= threshold * threshold) continue;
         for (Collider::Impl* c : b->children) {
             if (!c->shape->isConvex()) continue;
-            const btTransform& child = b->compound.getChildTransform(c->childIndex);
+            btTransform child = b->childTransform(*c);
             std::vector<Collider::Impl*>& hits = sweepHits_;
             hits.clear();
             SweepQuery q;

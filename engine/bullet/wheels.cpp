@@ -23,7 +23,7 @@ void BulletPhysics::attachWheel(WheelCollider::Impl& w) {
     w.pending = false;
     RigidBody::Impl* owner = ownerOf(*w.comp);
     w.owner = owner;
-    Transform& t = w.comp->transform();
+    Transform& t = *w.xf;
     w.seenVersion = t.poseVersion();
     w.length = std::max(0.f, w.comp->suspensionDistance());
     w.grounded = false;

@@ -1,0 +1,67 @@
+// A level-sized scene stepped with Bullet directly, with nothing of ours in between: the
+// yardstick that bench/physics measures our layer against. Not used by the game.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/mesh.h"
+
+namespace eng::bench {
+
+struct BoxSpec {
+    Vec3 position;
+    Quat rotation;
+    Vec3 size{1, 1, 1};
+    float mass = 0;   // 0: static
+    bool kinematic = false;
+    bool trigger = false;
+};
+
+struct WheelSpec {
+    Vec3 center;   // in the vehicle's frame
+    float radius = 0.3f, suspension = 0.3f, spring = 35000, damper = 4500, motorTorque = 0;
+};
+
+struct RaySpec {
+    Vec3 origin;      // in the vehicle's frame
+    Vec3 direction;   // world axes
+    float length = 10000;
+    unsigned mask = ~0u;
+};
+
+struct SceneSpec {
+    MeshDesc ground;
+    std::vector<BoxSpec> statics;
+    std::vector<BoxSpec> bodies;
+    // The vehicle: a body of a fuselage and a wing box, on wheels, casting rays.
+    Vec3 vehiclePosition;
+    float vehicleMass = 1000;
+    Vec3 fuselage{1, 1, 4}, wing{6, 0.2f, 1};
+    std::vector<WheelSpec> wheels;
+    std::vector<RaySpec> rays;
+};
+
+class RawBulletWorld {
+public:
+    explicit RawBulletWorld(const SceneSpec& spec);
+    ~RawBulletWorld();
+    RawBulletWorld(const RawBulletWorld&) = delete;
+    RawBulletWorld& operator=(const RawBulletWorld&) = delete;
+
+    // The rays, then one simulation step.
+    void step(float dt);
+    Vec3 vehiclePosition() const;
+    int rayHits() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Counts Bullet's own heap allocations (it does not use operator new) from now on.
+void countBulletAllocations();
+long long bulletAllocations();
+
+}  // namespace eng::bench
