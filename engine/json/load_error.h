@@ -52,7 +52,12 @@ struct Where {
             s += name;
             s += "'";
         }
-        if (index >= 0) s += "[" + std::to_string(index) + "]";
+        if (index >= 0) {
+            // Appended piecewise: GCC 12 at -O3 warns falsely about "[" + ... + "]".
+            s += '[';
+            s += std::to_string(index);
+            s += ']';
+        }
         return s;
     }
     [[noreturn]] void fail(const std::string& what) const { json::fail(str() + ": " + what); }
