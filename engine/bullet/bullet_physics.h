@@ -8,9 +8,15 @@
 //   transform stays at its own origin.
 // - A collider with no body is a static collision object. Triggers, and concave meshes of
 //   kinematic bodies, are separate objects ("satellites") that follow their body.
+//   A single collider that sits exactly in that frame is the body's shape itself (no
+//   compound), which also lets Bullet sweep fast bodies against tunnelling.
 // - Gravity, forces and drag are integrated here before Bullet's step, so the drag rule is
 //   exact; Bullet then solves contacts and moves the bodies.
 // - Wheels are ray-cast spring-dampers applied as impulses before Bullet's step.
+// - Pairs Bullet looks at: a trigger with anything that has a body, solid colliders when one
+//   side is a dynamic body. Contacts are read from the manifolds after the step; a pair
+//   touches from distance 0 down and, once touching, until 1 cm apart.
+// - Every order (bodies, colliders, events) follows creation ids, never pointers.
 #pragma once
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
