@@ -97,7 +97,12 @@ public:
     void onActivated() override;
     void onDeactivated() override;
     void onDestroyed() override;
-    void onCopied() override { impl_ = nullptr; }
+    // A copy starts at rest.
+    void onCopied() override {
+        impl_ = nullptr;
+        pendingVelocity_ = {};
+        pendingAngular_ = {};
+    }
 
     struct Impl;
     Impl* impl() const { return impl_; }
@@ -112,7 +117,7 @@ private:
     Vec3 centerOfMass_{};
     bool centerOfMassSet_ = false;
     float maxAngularVelocity_ = 7;
-    Vec3 pendingVelocity_{};       // set before the body exists
+    Vec3 pendingVelocity_{};       // set before the body exists, or kept while inactive
     Vec3 pendingAngular_{};
     Impl* impl_ = nullptr;
 };

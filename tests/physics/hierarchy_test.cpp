@@ -88,7 +88,12 @@ TEST(Physics, AddingABodyClaimsTheCollidersBelow) {
 
 TEST(Physics, CopiesSimulateOnTheirOwn) {
     Craft w;
-    w.rb.setVelocity({1, 0, 0});
+    w.rb.setVelocity({2, 0, 0});
+    w.steps(1);
+    // A body switched off and on keeps its velocity; a copy of it starts at rest.
+    w.craft.setActive(false);
+    w.craft.setActive(true);
+    EXPECT_FLOAT_EQ(w.rb.velocity().x, 2);
     Object* copy = w.world.instantiate(w.craft, {10, 3, 0}, Quat::identity());
     ASSERT_NE(copy, nullptr);
     w.steps(60);
@@ -96,7 +101,8 @@ TEST(Physics, CopiesSimulateOnTheirOwn) {
     ASSERT_NE(copyBody, &w.rb);
     EXPECT_NEAR(copy->transform().position().y, 0.5f, 0.03f);
     EXPECT_NEAR(w.craft.transform().position().y, 0.5f, 0.03f);
-    EXPECT_NEAR(copy->transform().position().x, 10, 0.3f);
+    EXPECT_NEAR(copy->transform().position().x, 10, 0.01f);
+    EXPECT_GT(w.craft.transform().position().x, 0.5f);
 }
 
 TEST(Physics, MeshColliderTakesTheRenderersMesh) {

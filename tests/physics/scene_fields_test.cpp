@@ -112,3 +112,21 @@ TEST(Physics, AWorldWithoutPhysicsLeavesBodiesHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Physics, ClearingForgetsEveryBodyAndCollider) {
+    PhysicsWorld w;
+    w.ground();
+    Object& crate = w.object("Crate", {0, 1, 0});
+    w.body(crate);
+    w.box(crate, {1, 1, 1});
+    w.steps(5);
+    w.world.physicsSystem()->clear();
+    RaycastHit hit;
+    EXPECT_FALSE(w.world.physics().raycast({0, 10, 0}, {0, -1, 0}, hit));
+    w.steps(5);   // the components stay, without physics
+    EXPECT_EQ(crate.get<RigidBody>()->impl(), nullptr);
+}
+
+}  // namespace
