@@ -1,0 +1,191 @@
+// Frame cost of the game's first level in a 1280x720 window (llvmpipe under Xvfb in CI),
+// built as the game builds it, beside an empty frame (clear and the HUD only) in the same
+// window, and the simulation alone. A frame is World::frame, the render snapshot, the
+// scene, the UI and the swap; the empty frame skips the first two and draws no items.
+// GL work is queued: on a software renderer most of it is paid inside the swap.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/ads.h"
+#include "engine/core/audio_device.h"
+#include "engine/core/physics_system.h"
+#include "engine/core/render_frame.h"
+#include "engine/core/scene_desc.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/imgui/ui_renderer.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/sdl/sdl_window.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr double kFrame = 1.0 / 60;
+const std::string kContent = FG_SOURCE_DIR "/content";
+
+struct Game {
+    std::unique_ptr<PlatformWindow> window;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<UiRenderer> ui;
+    std::unique_ptr<World> world;
+    RenderFrame frame;
+    std::string error;   // why the benchmarks skip
+
+    ~Game() {
+        world.reset();   // before the UI and the context it draws with
+        ui.reset();
+        renderer.reset();
+    }
+};
+
+std::unique_ptr<World> makeLevel() {
+    WorldServices services;
+    services.scenes = createJsonSceneReader(kContent);
+    services.store = openMemoryStore();
+    services.physics = [](World& w) { return createBulletPhysics(w); };
+    services.audio = openAudioDevice();
+    services.ads = createLocalAdsService();
+    PlatformOptions platform;
+    std::string error;
+    readSettingsFile(kContent + "/settings.json", platform.settings, error);
+    services.platform = createDesktopPlatform(std::move(platform));
+    auto world = std::make_unique<World>(std::move(services));
+    if (!world->loadSceneNow("Level_01")) return nullptr;
+    world->setViewAspect(float(kWidth) / float(kHeight));
+    world->ui().setScreenSize(kWidth, kHeight);
+    return world;
+}
+
+std::unique_ptr<Game>& game() {
+    static std::unique_ptr<Game> g = [] {
+        auto st = std::make_unique<Game>();
+        if (!std::getenv("DISPLAY")) {
+            st->error = "no display";
+            return st;
+        }
+        WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.vsync = false;
+        o.title = "window bench";
+        st->window = openSdlWindow(o);
+        if (!st->window) {
+            st->error = "no window";
+            return st;
+        }
+        st->renderer = createGlRenderer();
+        st->ui = std::make_unique<UiRenderer>(st->window->sdlWindow(), st->window->glContext());
+        st->world = makeLevel();
+        if (!st->renderer || !st->ui->ok() || !st->world) st->error = "the game could not be set up";
+        return st;
+    }();
+    return g;
+}
+
+Game* ready(benchmark::State& state) {
+    Game* g = game().get();
+    if (!g->error.empty()) {
+        state.SkipWithError(g->error.c_str());
+        return nullptr;
+    }
+    return g;
+}
+
+void pump(Game& g) {
+    WindowEvents events;
+    g.window->pumpEvents(g.world->input(), events);
+}
+
+using Clock = std::chrono::steady_clock;
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The game's frame, with where its time goes as counters (ms per frame).
+void BM_Level01Frame(benchmark::State& state) {
+    Game* g = ready(state);
+    if (!g) return;
+    double sim = 0, snapshot = 0, scene = 0, ui = 0, swap = 0;
+    for (auto _ : state) {
+        pump(*g);
+        auto t0 = Clock::now();
+        g->world->frame(kFrame);
+        auto t1 = Clock::now();
+        g->world->buildRenderFrame(g->frame);
+        auto t2 = Clock::now();
+        g->renderer->draw(g->frame, kWidth, kHeight);
+        auto t3 = Clock::now();
+        g->ui->draw(*g->world, kWidth, kHeight);
+        auto t4 = Clock::now();
+        g->window->swap();
+        auto t5 = Clock::now();
+        sim += ms(t1 - t0);
+        snapshot += ms(t2 - t1);
+        scene += ms(t3 - t2);
+        ui += ms(t4 - t3);
+        swap += ms(t5 - t4);
+    }
+    auto n = double(state.iterations());
+    double triangles = 0;
+    for (const DrawItem& item : g->frame.items)
+        if (item.mesh) triangles += double(item.mesh->indices.size() / 3);
+    state.counters["items"] = double(g->frame.items.size());
+    state.counters["triangles"] = triangles;
+    state.counters["cameras"] = double(g->frame.cameras.size());
+    state.counters["world_ms"] = sim / n;
+    state.counters["snapshot_ms"] = snapshot / n;
+    state.counters["scene_ms"] = scene / n;
+    state.counters["ui_ms"] = ui / n;
+    state.counters["swap_ms"] = swap / n;
+}
+BENCHMARK(BM_Level01Frame)->Unit(benchmark::kMillisecond);
+
+// Clear and HUD only: the same window, cameras and widgets, no 3D items.
+void BM_EmptyFrame(benchmark::State& state) {
+    Game* g = ready(state);
+    if (!g) return;
+    g->world->buildRenderFrame(g->frame);
+    RenderFrame empty;
+    empty.cameras = g->frame.cameras;
+    empty.lighting = g->frame.lighting;
+    for (auto _ : state) {
+        pump(*g);
+        g->renderer->draw(empty, kWidth, kHeight);
+        g->ui->draw(*g->world, kWidth, kHeight);
+        g->window->swap();
+    }
+    state.counters["cameras"] = double(empty.cameras.size());
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
+// The simulation and the render snapshot without drawing: what a frame costs before GL.
+void BM_Level01WorldOnly(benchmark::State& state) {
+    Game* g = ready(state);
+    if (!g) return;
+    for (auto _ : state) {
+        g->world->frame(kFrame);
+        g->world->buildRenderFrame(g->frame);
+    }
+    state.counters["items"] = double(g->frame.items.size());
+}
+BENCHMARK(BM_Level01WorldOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("ALSOFT_DRIVERS", "null", 0);   // mixing without a sound card
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (Game* g = game().get(); g->world) g->world->quit();
+    game().reset();
+    return 0;
+}

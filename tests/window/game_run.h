@@ -1,0 +1,133 @@
+// Runs the real `flight` binary in a small window (no shell), with a temporary store and
+// a deterministic frame step, and reads back what it wrote: exit status, log, screenshot.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace windowtest {
+
+namespace fs = std::filesystem;
+
+inline const std::string kBinary = FG_BINARY_DIR "/app/flight/flight";
+
+inline bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+struct TempDir {
+    TempDir() {
+        std::string p = (fs::temp_directory_path() / "fg-window-XXXXXX").string();
+        path = mkdtemp(p.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string file(const std::string& name) const { return (path / name).string(); }
+    fs::path path;
+};
+
+inline std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline int countOccurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+struct GameRun {
+    std::vector<std::string> args;   // after the common ones below
+    std::string timeline;            // written to a file and passed as --input when not empty
+    std::string audioDrivers = "null";
+    // Called once the game is running (its screenshot exists), with its process id; for
+    // runs that end from outside. Without it the run must end by itself.
+    std::function<void(pid_t)> whileRunning;
+    std::chrono::seconds timeout{30};
+};
+
+struct GameResult {
+    int exitCode = -1;   // 128 + signal when killed
+    bool timedOut = false;
+    std::string out, err;
+};
+
+// Runs `flight --fixed-step --window 640x360 --store <dir>/progress.db` plus the run's own
+// arguments; `dir` keeps what the game wrote (store, screenshots).
+inline GameResult runGame(const TempDir& dir, const GameRun& run) {
+    std::vector<std::string> all{kBinary, "--fixed-step", "--window", "640x360",
+                                 "--store", dir.file("progress.db")};
+    all.insert(all.end(), run.args.begin(), run.args.end());
+    if (!run.timeline.empty()) {
+        std::ofstream(dir.file("input.txt"), std::ios::binary) << run.timeline;
+        all.push_back("--input");
+        all.push_back(dir.file("input.txt"));
+    }
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("ALSOFT_DRIVERS=", 0) != 0) env.emplace_back(*e);
+    env.push_back("ALSOFT_DRIVERS=" + run.audioDrivers);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::string outPath = dir.file("stdout"), errPath = dir.file("stderr");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    GameResult r;
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, kBinary.c_str(), &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (spawned != 0) return r;
+
+    auto deadline = std::chrono::steady_clock::now() + run.timeout;
+    auto screenshot = std::find(all.begin(), all.end(), "--screenshot");
+    std::string shotPath = screenshot != all.end() && screenshot + 1 != all.end() ? *(screenshot + 1) : "";
+    bool signalled = !run.whileRunning;
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            r.timedOut = true;
+            break;
+        }
+        if (!signalled && !shotPath.empty() && fs::exists(shotPath)) {
+            signalled = true;
+            run.whileRunning(pid);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = readAll(outPath);
+    r.err = readAll(errPath);
+    return r;
+}
+
+}  // namespace windowtest
