@@ -1,0 +1,20 @@
+#include "airframe/raycast.h"
+
+#include "engine/physics.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+
+FG_SCRIPT(raycast) { c.field("Aviao", &raycast::Aviao); }
+
+void raycast::onFrame() {
+    // The local position stands in for the world origin of the ray.
+    eng::Vec3 origin = transform().localPosition();
+    eng::Vec3 dir = eng::Vec3::down();
+    bool found = world().physics().raycast(origin, dir, hit);
+    if (found) {
+        eng::Object* ground = hit.object();
+        if (ground && ground->compareTag("aeroporto"))
+            world().instantiate(*Aviao, hit.point, transform().rotation());
+    }
+    world().debugRay(transform().position(), dir, eng::Color{0, 0, 1, 1});
+}

@@ -1,0 +1,121 @@
+// One flight step of Level_01 with all its scripts, beside the bare physics step of the
+// same world and the aircraft's own flight step; heap allocations per steady-state step.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/core/physics_system.h"
+#include "engine/core/scene_desc.h"
+#include "engine/registry.h"
+#include "engine/store.h"
+#include "engine/world.h"
+#include "flight/Aviao2.h"
+#include "state/shared_state.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Level_01 under the autopilot, 30 s into the flight (over the first hills). Every so
+// often the aircraft is put back where it was, so the benchmark always measures flight.
+struct Flight {
+    Flight() : world(services()) {
+        eng::debugLog().setEcho(nullptr);
+        if (!world.loadSceneNow("Level_01")) std::abort();
+        for (int i = 0; i < 30; ++i) world.frame(1.0 / 60);
+        Acelerar_Freiar_static::pilotoAutomatico = true;
+        for (int i = 0; i < 30 * 60; ++i) world.frame(1.0 / 60);
+        aircraft = world.find("Avião");
+        body = aircraft->get<eng::RigidBody>();
+        aviao = aircraft->get<Aviao2>();
+        position = aircraft->transform().position();
+        rotation = aircraft->transform().rotation();
+        velocity = body->velocity();
+    }
+    static eng::WorldServices services() {
+        eng::WorldServices s;
+        s.scenes = eng::createJsonSceneReader(std::string(FG_SOURCE_DIR) + "/content");
+        s.store = eng::openMemoryStore();
+        s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
+        return s;
+    }
+    void rewind() {
+        aircraft->transform().setPositionAndRotation(position, rotation);
+        body->setVelocity(velocity);
+        body->setAngularVelocity({});
+        world.frame(double(world.fixedDeltaTime()));
+    }
+    eng::World world;
+    eng::Object* aircraft;
+    eng::RigidBody* body;
+    Aviao2* aviao;
+    eng::Vec3 position, velocity;
+    eng::Quat rotation;
+};
+
+Flight& flight() {
+    static Flight f;
+    return f;
+}
+
+// Runs `one` per iteration, rewinding the flight every 1000 iterations outside the timing.
+template <class F>
+void measure(benchmark::State& state, F one) {
+    Flight& f = flight();
+    f.rewind();
+    long long counted = 0, iterations = 0;
+    int sinceRewind = 0;
+    for (auto _ : state) {
+        if (++sinceRewind == 1000) {
+            state.PauseTiming();
+            f.rewind();
+            sinceRewind = 0;
+            state.ResumeTiming();
+        }
+        long long before = allocations.load(std::memory_order_relaxed);
+        one(f);
+        counted += allocations.load(std::memory_order_relaxed) - before;
+        ++iterations;
+    }
+    state.counters["allocs/step"] = double(counted) / double(iterations ? iterations : 1);
+    state.counters["z"] = f.aircraft->transform().position().z;
+}
+
+// A frame with exactly one physics step: every script's step and frame work, the
+// simulation, contacts and triggers, visibility of the scene's renderers.
+void BM_Level01FlightFrame(benchmark::State& state) {
+    measure(state, [](Flight& f) { f.world.frame(double(f.world.fixedDeltaTime())); });
+}
+BENCHMARK(BM_Level01FlightFrame);
+
+// The physics alone on the same world: simulation and the contact and trigger scan.
+void BM_Level01BarePhysicsStep(benchmark::State& state) {
+    measure(state, [](Flight& f) {
+        f.world.physicsSystem()->step(f.world.fixedDeltaTime());
+        f.world.physicsSystem()->deliverEvents();
+    });
+}
+BENCHMARK(BM_Level01BarePhysicsStep);
+
+// The aircraft's own flight step (seven rays, forces, attitude), without the simulation.
+void BM_Level01Aviao2Step(benchmark::State& state) {
+    measure(state, [](Flight& f) { f.aviao->onStep(); });
+}
+BENCHMARK(BM_Level01Aviao2Step);
+
+}  // namespace
+BENCHMARK_MAIN();
