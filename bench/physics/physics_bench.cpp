@@ -14,8 +14,8 @@
 #include "engine/world.h"
 
 using namespace eng;
-using eng::bench::BoxSpec;
-using eng::bench::SceneSpec;
+using eng::bench::BoxLayout;
+using eng::bench::BenchLayout;
 
 namespace {
 
@@ -30,8 +30,8 @@ struct Random {
     }
 };
 
-SceneSpec level() {
-    SceneSpec s;
+BenchLayout level() {
+    BenchLayout s;
     s.ground.shape = MeshDesc::Shape::Terrain;
     s.ground.size = {240, 1, 1800};
     s.ground.resolution = 64;
@@ -40,7 +40,7 @@ SceneSpec level() {
     // Trees and buildings beside the course, rings and pickups on it.
     for (int i = 0; i < 250; ++i) {
         float side = i % 2 ? 1.f : -1.f;
-        BoxSpec b;
+        BoxLayout b;
         b.position = {side * r.next(8, 100), 2, r.next(0, 1700)};
         b.size = {r.next(1, 8), r.next(2, 12), r.next(1, 8)};
         b.position.y = b.size.y * 0.5f;
@@ -48,7 +48,7 @@ SceneSpec level() {
         s.statics.push_back(b);
     }
     for (int i = 0; i < 49; ++i) {
-        BoxSpec b;
+        BoxLayout b;
         b.position = {0, r.next(1, 3), 30.f + float(i) * 34};
         b.size = {4, 4, 1};
         b.trigger = true;
@@ -56,7 +56,7 @@ SceneSpec level() {
     }
     // Kinematic trees that break loose when hit, and crates resting by the runway.
     for (int i = 0; i < 20; ++i) {
-        BoxSpec b;
+        BoxLayout b;
         b.position = {(i % 2 ? 1.f : -1.f) * r.next(6, 12), 3, r.next(20, 1000)};
         b.size = {0.6f, 6, 0.6f};
         b.mass = 10;
@@ -64,7 +64,7 @@ SceneSpec level() {
         s.bodies.push_back(b);
     }
     for (int i = 0; i < 9; ++i) {
-        BoxSpec b;
+        BoxLayout b;
         b.position = {(i % 2 ? 1.f : -1.f) * 5, 0.51f + float(i / 3), 10.f + float(i % 3) * 3};
         b.size = {1, 1, 1};
         b.mass = 20;
@@ -94,18 +94,18 @@ struct LayerWorld {
         return s;
     }
 
-    explicit LayerWorld(const SceneSpec& spec) : world(services()), physics(world.physicsSystem()), rays(spec.rays) {
+    explicit LayerWorld(const BenchLayout& layout) : world(services()), physics(world.physicsSystem()), rays(layout.rays) {
         Object& ground = world.createObject("Ground");
-        ground.add<TerrainCollider>().setMesh(spec.ground);
+        ground.add<TerrainCollider>().setMesh(layout.ground);
         int n = 0;
-        for (const BoxSpec& b : spec.statics) {
+        for (const BoxLayout& b : layout.statics) {
             Object& o = world.createObject("Static" + std::to_string(n++));
             o.transform().setPositionAndRotation(b.position, b.rotation);
             auto& box = o.add<BoxCollider>();
             box.setSize(b.size);
             box.setTrigger(b.trigger);
         }
-        for (const BoxSpec& b : spec.bodies) {
+        for (const BoxLayout& b : layout.bodies) {
             Object& o = world.createObject("Body" + std::to_string(n++));
             o.transform().setPositionAndRotation(b.position, b.rotation);
             auto& rb = o.add<RigidBody>();
@@ -115,13 +115,13 @@ struct LayerWorld {
         }
         Object& v = world.createObject("Vehicle");
         vehicle = &v;
-        v.transform().setPosition(spec.vehiclePosition);
-        v.add<RigidBody>().setMass(spec.vehicleMass);
-        v.add<BoxCollider>().setSize(spec.fuselage);
+        v.transform().setPosition(layout.vehiclePosition);
+        v.add<RigidBody>().setMass(layout.vehicleMass);
+        v.add<BoxCollider>().setSize(layout.fuselage);
         Object& wing = world.createObject("Wing", &v.transform());
         wing.transform().setLocalPosition({0, 0.3f, 0});
-        wing.add<BoxCollider>().setSize(spec.wing);
-        for (const auto& ws : spec.wheels) {
+        wing.add<BoxCollider>().setSize(layout.wing);
+        for (const auto& ws : layout.wheels) {
             Object& o = world.createObject("Wheel", &v.transform());
             o.transform().setLocalPosition(ws.center);
             auto& w = o.add<WheelCollider>();

@@ -72,13 +72,13 @@ struct RawBulletWorld::Impl {
     }
 };
 
-RawBulletWorld::RawBulletWorld(const SceneSpec& spec) : impl_(std::make_unique<Impl>()) {
+RawBulletWorld::RawBulletWorld(const BenchLayout& layout) : impl_(std::make_unique<Impl>()) {
     Impl& w = *impl_;
     w.world.setGravity(btVector3(0, -9.81f, 0));
     w.world.setForceUpdateAllAabbs(false);
-    w.rays = spec.rays;
+    w.rays = layout.rays;
 
-    if (auto data = buildMesh(spec.ground); data && !data->indices.empty()) {
+    if (auto data = buildMesh(layout.ground); data && !data->indices.empty()) {
         for (Vec3 p : data->positions) {
             w.vertices.push_back(p.x);
             w.vertices.push_back(p.y);
@@ -92,9 +92,9 @@ RawBulletWorld::RawBulletWorld(const SceneSpec& spec) : impl_(std::make_unique<I
         w.addStatic(shape.get(), btTransform::getIdentity(), false);
         w.shapes.push_back(std::move(shape));
     }
-    for (const BoxSpec& b : spec.statics)
+    for (const BoxLayout& b : layout.statics)
         w.addStatic(w.box(b.size), btTransform(bt(b.rotation), bt(b.position)), b.trigger);
-    for (const BoxSpec& b : spec.bodies) {
+    for (const BoxLayout& b : layout.bodies) {
         btBoxShape* shape = w.box(b.size);
         float mass = b.kinematic ? 0 : b.mass;
         btVector3 inertia(0, 0, 0);
@@ -112,12 +112,12 @@ RawBulletWorld::RawBulletWorld(const SceneSpec& spec) : impl_(std::make_unique<I
         w.objects.push_back(std::move(rb));
     }
 
-    w.chassisShape.addChildShape(btTransform::getIdentity(), w.box(spec.fuselage));
-    w.chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.3f, 0)), w.box(spec.wing));
+    w.chassisShape.addChildShape(btTransform::getIdentity(), w.box(layout.fuselage));
+    w.chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.3f, 0)), w.box(layout.wing));
     btVector3 inertia;
-    w.chassisShape.calculateLocalInertia(spec.vehicleMass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(spec.vehicleMass, nullptr, &w.chassisShape, inertia);
-    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), bt(spec.vehiclePosition));
+    w.chassisShape.calculateLocalInertia(layout.vehicleMass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(layout.vehicleMass, nullptr, &w.chassisShape, inertia);
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), bt(layout.vehiclePosition));
     w.chassis = std::make_unique<btRigidBody>(info);
     w.chassis->setActivationState(DISABLE_DEACTIVATION);
     w.world.addRigidBody(w.chassis.get());
@@ -125,12 +125,12 @@ RawBulletWorld::RawBulletWorld(const SceneSpec& spec) : impl_(std::make_unique<I
     btRaycastVehicle::btVehicleTuning tuning;
     w.vehicle = std::make_unique<btRaycastVehicle>(tuning, w.chassis.get(), w.raycaster.get());
     w.vehicle->setCoordinateSystem(0, 1, 2);
-    for (const WheelSpec& s : spec.wheels) {
+    for (const WheelLayout& s : layout.wheels) {
         btWheelInfo& info = w.vehicle->addWheel(bt(s.center), btVector3(0, -1, 0), btVector3(-1, 0, 0), s.suspension,
                                                 s.radius, tuning, false);
-        info.m_suspensionStiffness = s.spring / spec.vehicleMass;
-        info.m_wheelsDampingCompression = s.damper / spec.vehicleMass;
-        info.m_wheelsDampingRelaxation = s.damper / spec.vehicleMass;
+        info.m_suspensionStiffness = s.spring / layout.vehicleMass;
+        info.m_wheelsDampingCompression = s.damper / layout.vehicleMass;
+        info.m_wheelsDampingRelaxation = s.damper / layout.vehicleMass;
         info.m_maxSuspensionForce = 1e9f;
         info.m_maxSuspensionTravelCm = s.suspension * 100;
         info.m_frictionSlip = 1;

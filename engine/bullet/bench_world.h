@@ -10,7 +10,7 @@
 
 namespace eng::bench {
 
-struct BoxSpec {
+struct BoxLayout {
     Vec3 position;
     Quat rotation;
     Vec3 size{1, 1, 1};
@@ -19,7 +19,7 @@ struct BoxSpec {
     bool trigger = false;
 };
 
-struct WheelSpec {
+struct WheelLayout {
     Vec3 center;   // in the vehicle's frame
     float radius = 0.3f, suspension = 0.3f, spring = 35000, damper = 4500, motorTorque = 0;
 };
@@ -31,21 +31,21 @@ struct RaySpec {
     unsigned mask = ~0u;
 };
 
-struct SceneSpec {
+struct BenchLayout {
     MeshDesc ground;
-    std::vector<BoxSpec> statics;
-    std::vector<BoxSpec> bodies;
+    std::vector<BoxLayout> statics;
+    std::vector<BoxLayout> bodies;
     // The vehicle: a body of a fuselage and a wing box, on wheels, casting rays.
     Vec3 vehiclePosition;
     float vehicleMass = 1000;
     Vec3 fuselage{1, 1, 4}, wing{6, 0.2f, 1};
-    std::vector<WheelSpec> wheels;
+    std::vector<WheelLayout> wheels;
     std::vector<RaySpec> rays;
 };
 
 class RawBulletWorld {
 public:
-    explicit RawBulletWorld(const SceneSpec& spec);
+    explicit RawBulletWorld(const BenchLayout& layout);
     ~RawBulletWorld();
     RawBulletWorld(const RawBulletWorld&) = delete;
     RawBulletWorld& operator=(const RawBulletWorld&) = delete;
