@@ -3,6 +3,7 @@
 // frame, with or without a window.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/component.h"
@@ -35,6 +36,9 @@ private:
     Color color_{1, 1, 1, 1};
     bool unlit_ = false;
     mutable std::shared_ptr<const MeshData> data_;
+    // World bounds as of the transform's pose version (most scenery never moves).
+    mutable Bounds boundsCache_;
+    mutable uint64_t boundsVersion_ = 0;
     bool visible_ = false;
     bool visibilityKnown_ = false;
 };

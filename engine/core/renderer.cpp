@@ -15,6 +15,7 @@ void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
 void MeshRenderer::setMesh(const MeshDesc& d) {
     mesh_ = d;
     data_.reset();
+    boundsVersion_ = 0;
 }
 
 std::shared_ptr<const MeshData> MeshRenderer::meshData() const {
@@ -23,7 +24,12 @@ std::shared_ptr<const MeshData> MeshRenderer::meshData() const {
 }
 
 Bounds MeshRenderer::worldBounds() const {
-    return meshData()->bounds.transformed(transform().localToWorld());
+    uint64_t v = transform().poseVersion();
+    if (v != boundsVersion_ || !data_) {
+        boundsCache_ = meshData()->bounds.transformed(transform().localToWorld());
+        boundsVersion_ = v;
+    }
+    return boundsCache_;
 }
 
 void MeshRenderer::onActivated() { world().registerRenderer(this, true); }
