@@ -55,5 +55,8 @@ std::unique_ptr<Platform> createDesktopPlatform(PlatformOptions options);
 // dotted keys; strings are kept as they are, numbers and booleans as their JSON text.
 // False (with `error` naming the file and the fault) when the file cannot be used.
 bool readSettingsFile(const std::string& path, Settings& out, std::string& error);
+// The build's settings, CONTENT/settings.json: empty when the file is absent, and a log
+// line when it cannot be used.
+Settings loadContentSettings(const std::string& contentRoot);
 
 }  // namespace eng

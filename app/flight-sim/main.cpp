@@ -93,14 +93,6 @@ bool writeDump(const std::string& path, const std::string& text, std::string& er
     return true;
 }
 
-eng::Settings loadSettings(const std::string& content) {
-    eng::Settings settings;
-    std::string error;
-    std::string path = content + "/settings.json";
-    if (std::filesystem::exists(path) && !eng::readSettingsFile(path, settings, error)) eng::logLine(error);
-    return settings;
-}
-
 int run(const Options& o) {
     if (!std::filesystem::is_directory(o.content)) return fail("--content: no folder " + o.content);
     if (o.sceneFile.empty() && eng::Scenes::buildIndexOf(o.scene) < 0)
@@ -123,7 +115,7 @@ int run(const Options& o) {
     services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
     services.ads = eng::createLocalAdsService();
     eng::PlatformOptions platform;
-    platform.settings = loadSettings(o.content);
+    platform.settings = eng::loadContentSettings(o.content);
     platform.opener.clear();   // a headless run never starts a browser
     services.platform = eng::createDesktopPlatform(std::move(platform));
     eng::World world(std::move(services));

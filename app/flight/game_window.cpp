@@ -23,14 +23,6 @@ namespace flightgame {
 
 namespace {
 
-eng::Settings loadSettings(const std::string& content) {
-    eng::Settings settings;
-    std::string error;
-    std::string path = content + "/settings.json";
-    if (std::filesystem::exists(path) && !eng::readSettingsFile(path, settings, error)) eng::logLine(error);
-    return settings;
-}
-
 int fail(const std::string& message) {
     std::fprintf(stderr, "flight: %s\n", message.c_str());
     return 2;
@@ -55,7 +47,7 @@ int runGame(const GameOptions& o) {
     services.audio = eng::openAudioDevice();
     services.ads = eng::createLocalAdsService();
     eng::PlatformOptions platform;
-    platform.settings = loadSettings(o.content);
+    platform.settings = eng::loadContentSettings(o.content);
     services.platform = eng::createDesktopPlatform(std::move(platform));
     auto world = std::make_unique<eng::World>(std::move(services));
 

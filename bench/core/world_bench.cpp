@@ -1,6 +1,8 @@
 // Cost of the host's frame loop and lookups, and heap allocations per steady frame.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,19 +11,6 @@
 #include "engine/registry.h"
 #include "engine/renderer.h"
 #include "engine/world.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,13 +49,13 @@ void buildWorld(eng::World& w) {
 void BM_Frame1000Objects100Scripts(benchmark::State& state) {
     eng::World w{eng::WorldServices{}};
     buildWorld(w);
-    long long before = allocations.load();
+    long long before = fg::allocationCount();
     long long frames = 0;
     for (auto _ : state) {
         w.frame(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(fg::allocationCount() - before) / double(frames);
 }
 BENCHMARK(BM_Frame1000Objects100Scripts);
 

@@ -2,6 +2,8 @@
 // same world and the aircraft's own flight step; heap allocations per steady-state step.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -14,19 +16,6 @@
 #include "engine/world.h"
 #include "flight/Aviao2.h"
 #include "state/shared_state.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -86,9 +75,9 @@ void measure(benchmark::State& state, F one) {
             sinceRewind = 0;
             state.ResumeTiming();
         }
-        long long before = allocations.load(std::memory_order_relaxed);
+        long long before = fg::allocationCount();
         one(f);
-        counted += allocations.load(std::memory_order_relaxed) - before;
+        counted += fg::allocationCount() - before;
         ++iterations;
     }
     state.counters["allocs/step"] = double(counted) / double(iterations ? iterations : 1);

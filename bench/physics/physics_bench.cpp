@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "engine/bullet/bench_world.h"
 #include "engine/core/physics_system.h"
 #include "engine/log.h"
@@ -147,7 +147,7 @@ struct LayerWorld {
 };
 
 struct Allocations {
-    long long ours = bench_physics::allocationCount();      // operator new
+    long long ours = fg::allocationCount();      // operator new
     long long bullet = eng::bench::bulletAllocations();     // Bullet's own allocator
 };
 

@@ -1,7 +1,7 @@
 // Per-call cost of the store's per-frame reads and writes, and of a flush with and
 // without changes on a real file. "allocs/op" counts global operator new calls.
 #include "engine/store.h"
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,12 +40,12 @@ private:
 };
 
 void countAllocations(benchmark::State& state, long long before) {
-    state.counters["allocs/op"] = benchmark::Counter(double(bench_store::allocationCount() - before) / double(state.iterations()));
+    state.counters["allocs/op"] = benchmark::Counter(double(fg::allocationCount() - before) / double(state.iterations()));
 }
 
 void BM_GetIntExisting(benchmark::State& state) {
     BenchStore b;
-    const long long before = bench_store::allocationCount();
+    const long long before = fg::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(b.store->getInt("Moedas"));
     countAllocations(state, before);
 }
@@ -53,7 +53,7 @@ BENCHMARK(BM_GetIntExisting);
 
 void BM_SetIntExistingSameValue(benchmark::State& state) {
     BenchStore b;
-    const long long before = bench_store::allocationCount();
+    const long long before = fg::allocationCount();
     for (auto _ : state) b.store->setInt("Idioma", 2);
     countAllocations(state, before);
 }
@@ -62,7 +62,7 @@ BENCHMARK(BM_SetIntExistingSameValue);
 void BM_SetIntExistingNewValue(benchmark::State& state) {
     BenchStore b;
     int32_t v = 0;
-    const long long before = bench_store::allocationCount();
+    const long long before = fg::allocationCount();
     for (auto _ : state) b.store->setInt("Moedas", ++v);
     countAllocations(state, before);
 }
@@ -71,7 +71,7 @@ BENCHMARK(BM_SetIntExistingNewValue);
 void BM_SetFloatExistingNewValue(benchmark::State& state) {
     BenchStore b;
     float v = 0.0f;
-    const long long before = bench_store::allocationCount();
+    const long long before = fg::allocationCount();
     for (auto _ : state) b.store->setFloat("SFXvolume", v += 0.001f);
     countAllocations(state, before);
 }
@@ -81,7 +81,7 @@ void BM_SetTextExistingNewValue(benchmark::State& state) {
     BenchStore b;
     const char* names[] = {"Level_01", "Level_02"};
     int i = 0;
-    const long long before = bench_store::allocationCount();
+    const long long before = fg::allocationCount();
     for (auto _ : state) b.store->setText("CenaEscolhida", names[++i & 1]);
     countAllocations(state, before);
 }
@@ -89,7 +89,7 @@ BENCHMARK(BM_SetTextExistingNewValue);
 
 void BM_GetTextExisting(benchmark::State& state) {
     BenchStore b;
-    const long long before = bench_store::allocationCount();
+    const long long before = fg::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(b.store->getText("CenaEscolhida"));
     countAllocations(state, before);
 }
@@ -98,7 +98,7 @@ BENCHMARK(BM_GetTextExisting);
 void BM_FlushNothingChanged(benchmark::State& state) {
     BenchStore b;
     const int commits = b.store->diskCommits();
-    const long long before = bench_store::allocationCount();
+    const long long before = fg::allocationCount();
     for (auto _ : state) b.store->flush();
     countAllocations(state, before);
     state.counters["commits"] = double(b.store->diskCommits() - commits);

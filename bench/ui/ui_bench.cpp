@@ -4,6 +4,8 @@
 // that tree with ImGui at 1280 x 720.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -16,19 +18,6 @@
 #include "engine/sdl/sdl_window.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -93,11 +82,11 @@ void BM_Refresh(benchmark::State& state) {
     Hud hud;
     long long before = 0;
     for (auto _ : state) {
-        if (before == 0) before = allocations.load();
+        if (before == 0) before = fg::allocationCount();
         benchmark::DoNotOptimize(hud.world.ui().refresh().size());
     }
     state.counters["nodes"] = double(hud.world.ui().nodes().size());
-    state.counters["allocs/iter"] = double(allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/iter"] = double(fg::allocationCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_Refresh);
 
@@ -112,7 +101,7 @@ void BM_TwoFingers(benchmark::State& state) {
     ui.processInput(in);
     in.endFrame();
     float x = 500;
-    long long before = allocations.load();
+    long long before = fg::allocationCount();
     for (auto _ : state) {
         x = x > 820 ? 460 : x + 3;
         in.fingerMove(2, {x, 660});
@@ -120,7 +109,7 @@ void BM_TwoFingers(benchmark::State& state) {
         ui.processInput(in);
         in.endFrame();
     }
-    state.counters["allocs/iter"] = double(allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/iter"] = double(fg::allocationCount() - before) / double(state.iterations());
     if (!hud.button->get<Button>()->pressed()) state.SkipWithError("the button is not held");
 }
 BENCHMARK(BM_TwoFingers);

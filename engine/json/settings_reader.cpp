@@ -1,8 +1,10 @@
 // content/settings.json: build settings (ad identifiers, the cross-promotion address).
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/log.h"
 #include "engine/platform.h"
 
 namespace eng {
@@ -45,6 +47,14 @@ bool readSettingsFile(const std::string& path, Settings& out, std::string& error
     out.clear();
     flatten(j, "", out);
     return true;
+}
+
+Settings loadContentSettings(const std::string& contentRoot) {
+    Settings settings;
+    std::string error;
+    std::string path = contentRoot + "/settings.json";
+    if (std::filesystem::exists(path) && !readSettingsFile(path, settings, error)) logLine(error);
+    return settings;
 }
 
 }  // namespace eng

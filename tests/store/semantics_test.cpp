@@ -1,6 +1,6 @@
 // What every store does in memory, run against both the memory store and the file store.
 #include "engine/store.h"
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "store_files.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ TEST_P(StoreSemantics, WritesAndReadsOfExistingKeysDoNotAllocate) {
     store->setText("CenaEscolhida", longText);
     store->flush();
 
-    const long long before = store_test::allocationCount();
+    const long long before = fg::allocationCount();
     int32_t sum = 0;
     for (int frame = 0; frame < 100; ++frame) {
         store->setInt("Moedas", frame);
@@ -160,7 +160,7 @@ TEST_P(StoreSemantics, WritesAndReadsOfExistingKeysDoNotAllocate) {
         sum += store->getInt("Moedas") + store->getInt("Medalhas") + int32_t(store->getFloat("SFXvolume"));
         sum += store->getInt(longKey) + (store->has("CenaEscolhida") ? 1 : 0);
     }
-    EXPECT_EQ(store_test::allocationCount() - before, 0);
+    EXPECT_EQ(fg::allocationCount() - before, 0);
     EXPECT_GT(sum, 0);
 }
 

@@ -1,8 +1,0 @@
-// Counts calls of the global operator new in this benchmark binary.
-#pragma once
-
-namespace bench_store {
-
-long long allocationCount();
-
-}  // namespace bench_store
