@@ -1,5 +1,4 @@
-// The Bullet world behind World::physics(): placement of bodies and colliders, the step,
-// ray casts.
+// The Bullet world behind World::physics(): placement of bodies and colliders, the step.
 #include "engine/bullet/bullet_physics.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
@@ -19,7 +18,6 @@ void installContactCallback();
 namespace {
 
 const btVector3 kGravity(0, -9.81f, 0);
-constexpr float kMaxRayLength = 10000.f;   // "unlimited" rays stop here
 
 template <class T> void eraseValue(std::vector<T*>& v, T* p) {
     auto it = std::find(v.begin(), v.end(), p);
@@ -29,11 +27,6 @@ template <class T> void eraseValue(std::vector<T*>& v, T* p) {
 template <class T> void insertById(std::vector<T*>& v, T* p) {
     auto it = std::lower_bound(v.begin(), v.end(), p, [](T* a, T* b) { return a->id < b->id; });
     v.insert(it, p);
-}
-
-bool onLayers(const Collider& c, uint32_t mask) {
-    int layer = c.object().layer();
-    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
 }
 
 // Which pairs Bullet looks at: a trigger needs a body on one side, solid contacts a
@@ -59,29 +52,6 @@ int depthOf(const Transform& t) {
 }  // namespace
 
 btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
-
-// --- ray queries -----------------------------------------------------------------------
-
-bool RayQuery::needsCollision(btBroadphaseProxy* proxy) const {
-    const Handle* h = handleOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    if (!h || h->trigger) return false;
-    if (skip && h->body == skip) return false;
-    return !h->collider || onLayers(*h->collider->comp, mask);
-}
-
-btScalar RayQuery::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
-    const Handle* h = handleOf(r.m_collisionObject);
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    const Collider::Impl* c = h ? h->sys->colliderOf(*h, child) : nullptr;
-    if (!c || !onLayers(*c->comp, mask) || r.m_hitFraction >= m_closestHitFraction)
-        return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    hit = c;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
-}
 
 // --- set-up ----------------------------------------------------------------------------
 
@@ -795,26 +765,6 @@ Collider::Impl* BulletPhysics::colliderOf(const Handle& h, int childIndex) const
     if (h.body && h.body->direct) return h.body->children.empty() ? nullptr : h.body->children[0];
     if (!h.body || childIndex < 0 || size_t(childIndex) >= h.body->children.size()) return nullptr;
     return h.body->children[size_t(childIndex)];
-}
-
-bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
-                            uint32_t mask) {
-    hit.clear();
-    float len = length(direction);
-    if (!(len > 0) || !(maxDistance > 0)) return false;
-    Vec3 dir = direction / len;
-    float reach = std::min(maxDistance, kMaxRayLength);
-    prepareQueries();
-    btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
-    RayQuery q;
-    q.mask = mask;
-    dynamics_.rayTest(from, to, q);
-    if (!q.hit) return false;
-    hit.distance = q.m_closestHitFraction * reach;
-    hit.point = origin + dir * hit.distance;
-    hit.normal = normalize(toEng(q.normal));
-    hit.collider.reset(q.hit->comp);
-    return true;
 }
 
 }  // namespace eng

@@ -19,7 +19,6 @@
 // - Every order (bodies, colliders, events) follows creation ids, never pointers.
 #pragma once
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -293,17 +292,28 @@ private:
     Collision collision_;                  // reused for each delivery
 };
 
-// Closest non-trigger hit on the layers of `mask`, optionally ignoring one body.
-struct RayQuery final : btCollisionWorld::RayResultCallback {
-    // The exact ray-convex test: the default one is off by millimetres, which makes wheel
-    // springs on boxes jitter.
-    RayQuery() { m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
+// Closest non-trigger hit on the layers of `mask` along the segment from..to, optionally
+// ignoring one body (rays.cpp). Boxes, spheres and capsules, also as children of a body's
+// compound, are hit exactly: Bullet's convex casts lose centimetres, or the whole hit, on
+// long shapes. Other shapes go through Bullet's own ray test. Equal distances go to the
+// collider with the lower id, whatever order the broadphase visits them in.
+class RayQuery final : public btBroadphaseRayCallback {
+public:
     uint32_t mask = kAllLayers;
     const RigidBody::Impl* skip = nullptr;
+
+    // Results.
     const Collider::Impl* hit = nullptr;
-    btVector3 normal{0, 1, 0};
-    bool needsCollision(btBroadphaseProxy* proxy) const override;
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
+    float fraction = 1;          // of the segment, at the hit
+    btVector3 normal{0, 1, 0};   // world axes, unit
+
+    void cast(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to);
+    bool process(const btBroadphaseProxy* proxy) override;
+
+private:
+    void consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
+                  const btTransform& pose);
+    btVector3 from_{0, 0, 0}, to_{0, 0, 0};
 };
 
 BulletPhysics* bulletOf(World& w);

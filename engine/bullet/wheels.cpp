@@ -67,7 +67,7 @@ void BulletPhysics::stepWheels(float dt) {
             float reach = travel + radius;
             RayQuery q;
             q.skip = b;
-            if (reach > 0) dynamics_.rayTest(top, top + down * reach, q);
+            if (reach > 0) q.cast(broadphase_, top, top + down * reach);
             w->grounded = q.hit != nullptr;
             w->forwardSlip = w->sidewaysSlip = 0;
             if (!w->grounded) {
@@ -78,10 +78,10 @@ void BulletPhysics::stepWheels(float dt) {
                 continue;
             }
             ++grounded;
-            float dist = q.m_closestHitFraction * reach;
+            float dist = q.fraction * reach;
             w->length = std::clamp(dist - radius, 0.f, travel);
             w->point = top + down * dist;
-            w->normal = q.normal.length2() > 0 ? q.normal.normalized() : up;
+            w->normal = q.normal;
             w->ground.reset(q.hit->comp);
         }
         if (!grounded) continue;

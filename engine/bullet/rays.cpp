@@ -1,0 +1,241 @@
+// Ray casts: the broadphase finds the objects whose bounds the ray crosses, then boxes,
+// spheres and capsules are intersected exactly here, and meshes by Bullet.
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/bullet/bullet_physics.h"
+#include "engine/object.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kMaxRayLength = 10000.f;   // "unlimited" rays stop here
+constexpr float kParallel = 1e-20f;        // a direction component this small never crosses a slab
+
+bool onLayers(const Collider& c, uint32_t mask) {
+    int layer = c.object().layer();
+    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
+
+// A hit as a fraction of the segment and a normal in the shape's frame.
+struct ShapeHit {
+    float fraction = 0;
+    btVector3 normal{0, 1, 0};
+};
+
+// Slab test of the segment from + s*d (s in [0, 1]) against the box of half extents `half`,
+// all in the box's frame. A segment starting inside does not hit it.
+bool rayBox(const btVector3& from, const btVector3& d, const btVector3& half, ShapeHit& out) {
+    float enter = -SIMD_INFINITY, leave = SIMD_INFINITY;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < kParallel) {
+            if (from[i] < -half[i] || from[i] > half[i]) return false;
+            continue;
+        }
+        float inv = 1 / d[i];
+        float s0 = (-half[i] - from[i]) * inv, s1 = (half[i] - from[i]) * inv;
+        if (s0 > s1) std::swap(s0, s1);
+        if (s0 > enter) {
+            enter = s0;
+            axis = i;
+        }
+        leave = std::min(leave, s1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0 || enter < 0 || enter > 1) return false;
+    out.fraction = enter;
+    out.normal.setZero();
+    out.normal[axis] = d[axis] < 0 ? 1.f : -1.f;
+    return true;
+}
+
+// Distance along the unit direction u from `from` to where it enters the sphere; false when
+// it misses or starts inside. The form through the closest approach keeps its precision
+// for large spheres and distant origins.
+bool enterSphere(const btVector3& from, const btVector3& u, const btVector3& centre, float r, float& along) {
+    btVector3 oc = from - centre;
+    float b = oc.dot(u);
+    btVector3 q = oc - u * b;
+    float h2 = r * r - q.length2();
+    if (h2 < 0) return false;
+    along = -b - std::sqrt(h2);
+    return along >= 0;
+}
+
+bool raySphere(const btVector3& from, const btVector3& d, float r, ShapeHit& out) {
+    float len = d.length();
+    btVector3 u = d / len;
+    float along;
+    if (!enterSphere(from, u, btVector3(0, 0, 0), r, along) || along > len) return false;
+    out.fraction = along / len;
+    out.normal = (from + u * along).normalized();
+    return true;
+}
+
+// A capsule is the union of a cylinder and the spheres at its ends; the segment enters it
+// where it first enters one of them.
+bool rayCapsule(const btVector3& from, const btVector3& d, int up, float r, float halfHeight, ShapeHit& out) {
+    float len = d.length();
+    btVector3 u = d / len;
+    btVector3 axial(0, 0, 0);
+    axial[up] = 1;
+    // Starts inside: closer to the core segment than the radius.
+    btVector3 core = axial * std::clamp(from[up], -halfHeight, halfHeight);
+    if ((from - core).length2() < r * r) return false;
+
+    float best = SIMD_INFINITY;
+    btVector3 normal(0, 1, 0);
+    btVector3 fromFlat = from - axial * from[up], uFlat = u - axial * u[up];
+    float a = uFlat.length2();
+    if (a > 1e-12f) {
+        float closest = -fromFlat.dot(uFlat) / a;
+        float h2 = r * r - (fromFlat + uFlat * closest).length2();
+        if (h2 >= 0) {
+            float along = closest - std::sqrt(h2 / a);
+            float height = from[up] + u[up] * along;
+            if (along >= 0 && std::fabs(height) <= halfHeight) {
+                best = along;
+                normal = fromFlat + uFlat * along;
+            }
+        }
+    }
+    for (float side : {-1.f, 1.f}) {
+        btVector3 centre = axial * (side * halfHeight);
+        float along;
+        if (enterSphere(from, u, centre, r, along) && along < best) {
+            best = along;
+            normal = from + u * along - centre;
+        }
+    }
+    if (best > len) return false;
+    out.fraction = best / len;
+    out.normal = normal.normalized();
+    return true;
+}
+
+// Bullet's ray test of one shape, for meshes: the closest hit, normal in world axes.
+struct BulletShapeRay final : btCollisionWorld::RayResultCallback {
+    explicit BulletShapeRay(const btTransform& p) : pose(p) {
+        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    const btTransform& pose;
+    btVector3 normal{0, 1, 0};
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal : pose.getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+void RayQuery::cast(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to) {
+    hit = nullptr;
+    fraction = 1;
+    normal.setValue(0, 1, 0);
+    from_ = from;
+    to_ = to;
+    // What the broadphase's box tests along the ray expect.
+    btVector3 dir = to - from;
+    float len = dir.length();
+    if (!(len > 0)) return;
+    dir /= len;
+    for (int i = 0; i < 3; ++i) {
+        m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+        m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = len;
+    broadphase.rayTest(from, to, *this);
+}
+
+bool RayQuery::process(const btBroadphaseProxy* proxy) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const Handle* h = handleOf(object);
+    if (!h || h->trigger || (skip && h->body == skip)) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    if (!shape->isCompound()) {
+        const Collider::Impl* c = h->sys->colliderOf(*h, -1);
+        if (c && onLayers(*c->comp, mask)) consider(*c, *object, *shape, pose);
+        return true;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const Collider::Impl* c = h->sys->colliderOf(*h, i);
+        if (c && onLayers(*c->comp, mask))
+            consider(*c, *object, *compound->getChildShape(i), pose * compound->getChildTransform(i));
+    }
+    return true;
+}
+
+void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
+                        const btTransform& pose) {
+    ShapeHit got;
+    bool exact = true, found = false;
+    btVector3 from = pose.invXform(from_);
+    btVector3 d = (to_ - from_) * pose.getBasis();   // into the shape's axes
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            found = rayBox(from, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), got);
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            found = raySphere(from, d, static_cast<const btSphereShape&>(shape).getRadius(), got);
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            found = rayCapsule(from, d, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), got);
+            break;
+        }
+        default: {
+            exact = false;
+            // A mesh's bounds inside a body's compound are not the broadphase's.
+            btVector3 mn, mx;
+            shape.getAabb(pose, mn, mx);
+            btScalar enter = 1;
+            btVector3 unused;
+            if (!btRayAabb(from_, to_, mn, mx, enter, unused)) return;
+            BulletShapeRay ray(pose);
+            btTransform a(btMatrix3x3::getIdentity(), from_), b(btMatrix3x3::getIdentity(), to_);
+            btCollisionObjectWrapper wrap(nullptr, &shape, &object, pose, -1, -1);
+            btCollisionWorld::rayTestSingleInternal(a, b, &wrap, ray);
+            if (!ray.hasHit()) return;
+            found = true;
+            got.fraction = ray.m_closestHitFraction;
+            got.normal = ray.normal;
+        }
+    }
+    if (!found) return;
+    if (got.fraction > fraction || (got.fraction == fraction && hit && hit->id <= c.id)) return;
+    fraction = got.fraction;
+    hit = &c;
+    btVector3 n = exact ? pose.getBasis() * got.normal : got.normal;
+    normal = n.length2() > 0 ? n.normalized() : btVector3(0, 1, 0);
+}
+
+bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                            uint32_t mask) {
+    hit.clear();
+    float len = length(direction);
+    if (!(len > 0) || !(maxDistance > 0)) return false;
+    Vec3 dir = direction / len;
+    float reach = std::min(maxDistance, kMaxRayLength);
+    prepareQueries();
+    RayQuery q;
+    q.mask = mask;
+    q.cast(broadphase_, toBt(origin), toBt(origin + dir * reach));
+    if (!q.hit) return false;
+    hit.distance = q.fraction * reach;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = toEng(q.normal);
+    hit.collider.reset(q.hit->comp);
+    return true;
+}
+
+}  // namespace eng
