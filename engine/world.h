@@ -92,7 +92,6 @@ public:
     Object* templatePrototype(const std::string& name);
     // Destroyed at the end of this frame, or `delay` seconds of game time from now.
     void destroy(Object* o, float delay = 0);
-    void destroy(Component* c);
     // Keeps a root object (and its children) alive across scene loads.
     void keepAcrossLoads(Object* o);
     const std::vector<Object*>& roots() const { return roots_; }

@@ -378,11 +378,6 @@ void World::destroy(Object* o, float delay) {
     for (Transform* c : o->transform().children()) destroy(&c->object(), 0);
 }
 
-void World::destroy(Component* c) {
-    // Removing a single component is rare; disabling it keeps every list consistent.
-    if (c) c->setEnabled(false);
-}
-
 void World::keepAcrossLoads(Object* o) {
     if (!o) return;
     Object& r = o->transform().root().object();
