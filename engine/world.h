@@ -139,6 +139,7 @@ public:
     // Internal: component registration with the per-step and per-frame lists.
     void componentEnabledChanged(Component& c);
     void objectActivated(Object& o);
+    void componentAdded(Component& c);   // to an active object
     void objectDeactivated(Object& o);
     void indexName(Object& o, const std::string& oldName);
     void indexTag(Object& o, const std::string& oldTag);

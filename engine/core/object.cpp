@@ -61,7 +61,7 @@ Component& Object::addComponent(const ClassInfo& cls) {
     c->class_ = &cls;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    if (activeInHierarchy_) world_->objectActivated(*this);   // creates just the new one
+    if (activeInHierarchy_) world_->componentAdded(ref);
     return ref;
 }
 

@@ -222,6 +222,16 @@ void World::objectActivated(Object& o) {
     }
 }
 
+void World::componentAdded(Component& c) {
+    c.onActivated();
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreate();
+        if (!c.object_->activeInHierarchy_) return;
+    }
+    listComponent(c);
+}
+
 void World::objectDeactivated(Object& o) {
     for (auto& c : o.components_) {
         unlistComponent(*c);

@@ -47,7 +47,15 @@ public:
 
 }  // namespace
 
+// Counts the host-side activation hook.
+class ActivationCounter : public eng::Component {
+public:
+    int activations = 0;
+    void onActivated() override { ++activations; }
+};
+
 FG_SCRIPT(Recorder) { c.field("label", &Recorder::label); }
+FG_SCRIPT(ActivationCounter) {}
 FG_SCRIPT(Spawner) {}
 FG_SCRIPT(StartOnly) {}
 
@@ -140,6 +148,19 @@ TEST_F(WorldTest, InactiveObjectsAreCreatedWhenFirstActivated) {
     parent.setActive(false);
     parent.setActive(true);
     EXPECT_EQ(journal.size(), 1u) << "created runs once";
+}
+
+TEST_F(WorldTest, AddingAComponentActivatesOnlyTheNewOne) {
+    auto& o = world.createObject("o");
+    auto& first = o.add<ActivationCounter>();
+    auto& second = o.add<ActivationCounter>();
+    o.add<Recorder>();
+    EXPECT_EQ(first.activations, 1);
+    EXPECT_EQ(second.activations, 1);
+    o.setActive(false);
+    o.setActive(true);
+    EXPECT_EQ(first.activations, 2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.create"})) << "created work once";
 }
 
 TEST_F(WorldTest, DestroyHappensAtEndOfFrameAndRefsGoNull) {
