@@ -279,7 +279,8 @@ Object* World::copyHierarchy(const Object& original, Transform* parent) {
     // Copies are built inactive, fixed up, then activated by the caller.
     bool wasBuilding = building_;
     building_ = true;
-    std::vector<std::pair<const Object*, Object*>> map;
+    std::vector<std::pair<const Object*, Object*>> map;   // in copy order
+    std::unordered_map<const Object*, Object*> copyOf;
     std::vector<std::pair<const Object*, Transform*>> todo{{&original, parent}};
     Object* root = nullptr;
     while (!todo.empty()) {
@@ -305,15 +306,15 @@ Object* World::copyHierarchy(const Object& original, Transform* parent) {
             dst.components_.push_back(std::move(cc));
         }
         map.emplace_back(src, &dst);
+        copyOf.emplace(src, &dst);
         // Children in reverse so they pop in order.
         const auto& kids = st.children();
         for (size_t k = kids.size(); k-- > 0;) todo.emplace_back(&kids[k]->object(), dst.transform_);
     }
     // Point references into the copied hierarchy at the copies.
     auto lookup = [&](const Object* o) -> Object* {
-        for (auto& [s, d] : map)
-            if (s == o) return d;
-        return nullptr;
+        auto it = copyOf.find(o);
+        return it == copyOf.end() ? nullptr : it->second;
     };
     for (auto& [src, dst] : map)
         for (auto& c : dst->components_)
