@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+
+#include "support/temp_files.h"
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -20,28 +22,12 @@ namespace fs = std::filesystem;
 inline const std::string kBinary = FG_BINARY_DIR "/app/flight-sim/flight-sim";
 inline const std::string kScenes = FG_SOURCE_DIR "/tests/sim/scenes/";
 
-struct TempDir {
-    TempDir() {
-        std::string p = (fs::temp_directory_path() / "fg-sim-XXXXXX").string();
-        path = mkdtemp(p.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
+struct TempDir : fg::TempDir {
+    TempDir() : fg::TempDir("fg-sim") {}
 };
 
-inline std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeAll(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using fg::readAll;
+using fg::writeAll;
 
 struct Result {
     int exitCode = -1;

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+
+#include "support/temp_files.h"
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -29,25 +31,11 @@ inline const std::string kBinary = FG_BINARY_DIR "/app/flight/flight";
 
 inline bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
 
-struct TempDir {
-    TempDir() {
-        std::string p = (fs::temp_directory_path() / "fg-window-XXXXXX").string();
-        path = mkdtemp(p.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
+struct TempDir : fg::TempDir {
+    TempDir() : fg::TempDir("fg-window") {}
 };
 
-inline std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
+using fg::readAll;
 inline int countOccurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
