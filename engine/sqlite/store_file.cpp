@@ -61,6 +61,15 @@ Attempt failure(int rc, const std::string& what) {
                    what + ": " + sqlite3_errstr(rc));
 }
 
+// Our own fixed queries on a file fail with a plain error only when SQLite cannot make
+// sense of the file (an unsupported schema format, say): it is damaged or someone else's.
+bool unreadable(int rc) { return isDamage(rc) || (rc & 0xff) == SQLITE_ERROR; }
+
+Attempt readFailure(sqlite3* db, int rc, const std::string& what) {
+    if (!unreadable(rc)) return failure(rc, what);
+    return verdict(Verdict::SetAside, what + ": " + sqlite3_errmsg(db));
+}
+
 StmtPtr prepare(sqlite3* db, const char* sql, int& rc) {
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -77,9 +86,11 @@ bool queryInt(sqlite3* db, const char* sql, int64_t& out, int& rc) {
     return rc == SQLITE_OK;
 }
 
-// Empty string when the b-trees are sound, otherwise the first problem found.
-std::string quickCheck(sqlite3* db, int& rc) {
-    StmtPtr st = prepare(db, "PRAGMA quick_check(1)", rc);
+// Empty string when the b-trees are sound, otherwise the first problem found. The full
+// check, since a quick one misses keys out of order, where later writes would go astray;
+// a store's file is small enough.
+std::string integrityCheck(sqlite3* db, int& rc) {
+    StmtPtr st = prepare(db, "PRAGMA integrity_check(1)", rc);
     if (rc != SQLITE_OK) return sqlite3_errstr(rc);
     rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW) return sqlite3_errstr(rc);
@@ -170,10 +181,10 @@ Attempt attempt(const std::string& path) {
     sqlite3_busy_timeout(db.get(), 1000);
 
     int64_t appId = 0, version = 0, objects = 0;
-    if (!queryInt(db.get(), "PRAGMA application_id", appId, rc)) return failure(rc, "reading header");
-    if (!queryInt(db.get(), "PRAGMA user_version", version, rc)) return failure(rc, "reading header");
+    if (!queryInt(db.get(), "PRAGMA application_id", appId, rc)) return readFailure(db.get(), rc, "reading header");
+    if (!queryInt(db.get(), "PRAGMA user_version", version, rc)) return readFailure(db.get(), rc, "reading header");
     if (!queryInt(db.get(), "SELECT count(*) FROM sqlite_master", objects, rc))
-        return failure(rc, "reading schema");
+        return readFailure(db.get(), rc, "reading schema");
 
     // WAL: a commit is one append, and a process killed at any moment leaves the file
     // at its last commit. FULL syncs each commit so a flush survives power loss too.
@@ -184,7 +195,10 @@ Attempt attempt(const std::string& path) {
 
     Attempt a;
     if (appId == 0 && version == 0 && objects == 0) {
-        // A new or empty database (a crash while creating one leaves this too).
+        // A new or empty database (a crash while creating one leaves this too). Checked
+        // first all the same: a damaged one would take our writes and lose them.
+        std::string problem = integrityCheck(db.get(), rc);
+        if (!problem.empty()) return verdict(unreadable(rc) ? Verdict::SetAside : Verdict::Unusable, problem);
         configure();
         rc = initialise(db.get());
         if (rc != SQLITE_OK) return failure(rc, "creating");
@@ -194,8 +208,8 @@ Attempt attempt(const std::string& path) {
     } else if (version != kStoreVersion) {
         return verdict(Verdict::SetAside, "unknown store version " + std::to_string(version));
     } else {
-        std::string problem = quickCheck(db.get(), rc);
-        if (!problem.empty()) return verdict(isDamage(rc) ? Verdict::SetAside : Verdict::Unusable, problem);
+        std::string problem = integrityCheck(db.get(), rc);
+        if (!problem.empty()) return verdict(unreadable(rc) ? Verdict::SetAside : Verdict::Unusable, problem);
         loadRows(db.get(), a);
         if (a.verdict != Verdict::Usable) return a;
         configure();
