@@ -83,6 +83,18 @@ std::string keyNames(unsigned mask) {
     return s.empty() ? "no other keys" : s;
 }
 
+// Upper bounds on the mesh sizes a file may ask for: a sphere of 256 segments is already
+// finer than anything drawn, and a bigger count would build a mesh that does not fit in
+// memory. (Too few segments or cells are raised to the minimum when the mesh is built.)
+constexpr int kMaxSegments = 256;
+constexpr int kMaxResolution = 512;
+
+int readCount(const Json& v, const Where& w, const char* what, int most) {
+    int n = readInt(v, w);
+    if (n > most) w.fail(std::string(what) + " " + std::to_string(n) + " is more than " + std::to_string(most));
+    return n;
+}
+
 Hill readHill(const Json& v, const Where& w, const Document& doc) {
     checkObject(v, {"x", "z", "height", "radius"}, w, doc);
     Hill h;
@@ -239,8 +251,8 @@ MeshDesc readMesh(const Json& v, const Where& w, const Document& doc) {
             case kRadius: m.radius = readFloat(val, kw); break;
             case kRadius2: m.radius2 = readFloat(val, kw); break;
             case kHeight: m.height = readFloat(val, kw); break;
-            case kSegments: m.segments = readInt(val, kw); break;
-            case kResolution: m.resolution = readInt(val, kw); break;
+            case kSegments: m.segments = readCount(val, kw, "segments", kMaxSegments); break;
+            case kResolution: m.resolution = readCount(val, kw, "resolution", kMaxResolution); break;
             case kBase: m.base = readFloat(val, kw); break;
             case kMarkings: m.markings = readColor(val, kw); break;
             case kHills:

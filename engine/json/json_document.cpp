@@ -5,6 +5,14 @@
 
 namespace eng::json {
 
+namespace {
+
+// Thrown by the parse callback: the tree is never built past the limit, so nothing that
+// walks it later (the builder, messages) can run out of stack.
+struct TooDeep {};
+
+}  // namespace
+
 const std::string* Document::repeatedKey(const Json& object) const {
     if (repeated.empty() || !object.is_object()) return nullptr;
     auto it = repeated.find(&object.get_ref<const Json::object_t&>());
@@ -17,9 +25,13 @@ bool parseDocument(const std::string& text, Document& out, std::string& error) {
     std::vector<std::vector<std::string>> open;
     std::vector<std::string> firstRepeat;
     size_t depth = 0;
-    auto track = [&](int, Json::parse_event_t event, Json& parsed) {
+    auto track = [&](int level, Json::parse_event_t event, Json& parsed) {
         switch (event) {
+            case Json::parse_event_t::array_start:
+                if (level >= kMaxNesting) throw TooDeep{};
+                break;
             case Json::parse_event_t::object_start:
+                if (level >= kMaxNesting) throw TooDeep{};
                 if (depth == open.size()) {
                     open.emplace_back();
                     firstRepeat.emplace_back();
@@ -50,6 +62,9 @@ bool parseDocument(const std::string& text, Document& out, std::string& error) {
     };
     try {
         out.root = Json::parse(text, track, /*allow_exceptions*/ true, /*ignore_comments*/ true);
+    } catch (const TooDeep&) {
+        error = "values nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        return false;
     } catch (const Json::parse_error& e) {
         // "[json.exception.parse_error.101] parse error at line 3, column 7: ..."
         std::string what = e.what();

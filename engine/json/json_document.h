@@ -23,6 +23,9 @@ struct Document {
     const std::string* repeatedKey(const Json& object) const;
 };
 
+// Arrays and objects nested deeper than this are refused (real files nest about 15).
+inline constexpr int kMaxNesting = 100;
+
 // False, with `error` naming the line and column, when the text is not JSON.
 bool parseDocument(const std::string& text, Document& out, std::string& error);
 

@@ -4,12 +4,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/json/json_document.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 
 namespace eng {
 
 namespace {
+
+// Refused before the tree grows past the limit: flattening and dumping recurse.
+struct TooDeep {};
 
 void flatten(const nlohmann::json& j, const std::string& prefix, Settings& out) {
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -34,8 +38,18 @@ bool readSettingsFile(const std::string& path, Settings& out, std::string& error
     }
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false,
-                                             /*ignore_comments=*/true);
+    auto limit = [](int level, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        using E = nlohmann::json::parse_event_t;
+        if ((event == E::object_start || event == E::array_start) && level >= json::kMaxNesting) throw TooDeep{};
+        return true;
+    };
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text.str(), limit, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    } catch (const TooDeep&) {
+        error = path + ": values nested deeper than " + std::to_string(json::kMaxNesting) + " levels";
+        return false;
+    }
     if (j.is_discarded()) {
         error = path + ": not valid JSON";
         return false;
