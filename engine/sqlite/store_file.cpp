@@ -3,6 +3,7 @@
 #include "engine/log.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -185,6 +186,10 @@ Attempt attempt(const std::string& path) {
     if (!queryInt(db.get(), "PRAGMA user_version", version, rc)) return readFailure(db.get(), rc, "reading header");
     if (!queryInt(db.get(), "SELECT count(*) FROM sqlite_master", objects, rc))
         return readFailure(db.get(), rc, "reading schema");
+    // SQLite reads a file whose header asks for a newer writer but never writes it. When
+    // the file itself may be written, it is damaged or someone else's.
+    if (sqlite3_db_readonly(db.get(), "main") == 1 && access(path.c_str(), W_OK) == 0)
+        return verdict(Verdict::SetAside, "its header does not allow writing");
 
     // WAL: a commit is one append, and a process killed at any moment leaves the file
     // at its last commit. FULL syncs each commit so a flush survives power loss too.
