@@ -64,7 +64,12 @@ Attempt failure(int rc, const std::string& what) {
 
 // Our own fixed queries on a file fail with a plain error only when SQLite cannot make
 // sense of the file (an unsupported schema format, say): it is damaged or someone else's.
-bool unreadable(int rc) { return isDamage(rc) || (rc & 0xff) == SQLITE_ERROR; }
+// Running out of memory on a file as small as ours means the same: a damaged record
+// that claims a huge size.
+bool unreadable(int rc) {
+    rc &= 0xff;
+    return isDamage(rc) || rc == SQLITE_ERROR || rc == SQLITE_NOMEM;
+}
 
 Attempt readFailure(sqlite3* db, int rc, const std::string& what) {
     if (!unreadable(rc)) return failure(rc, what);
