@@ -330,7 +330,9 @@ void runwayMarkings(float w, float l, std::vector<Rect>& out) {
     float dash = std::clamp(0.03f * l, 0.4f * w, 1.5f * w), gap = 0.75f * dash;
     float cw = 0.5f * std::max(0.015f * w, 0.02f);
     float from = -0.5f * l + end + barLen + gap, to = 0.5f * l - end - barLen - gap;
-    int count = int((to - from + gap) / (dash + gap));
+    // Capped: a long, narrow strip would ask for more dashes than an int holds.
+    float fit = (to - from + gap) / (dash + gap);
+    int count = fit > 0 ? int(std::min(fit, 500.0f)) : 0;
     if (count > 0) {
         float used = float(count) * dash + float(count - 1) * gap;
         float z = 0.5f * (from + to) - 0.5f * used;

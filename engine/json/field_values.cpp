@@ -86,8 +86,11 @@ std::string keyNames(unsigned mask) {
 // Upper bounds on the mesh sizes a file may ask for: a sphere of 256 segments is already
 // finer than anything drawn, and a bigger count would build a mesh that does not fit in
 // memory. (Too few segments or cells are raised to the minimum when the mesh is built.)
+// Extents past 100 km (a level is a few km) leave the range where the terrain's noise
+// and the runway's markings can be computed.
 constexpr int kMaxSegments = 256;
 constexpr int kMaxResolution = 512;
+constexpr float kMaxExtent = 100000;
 
 int readCount(const Json& v, const Where& w, const char* what, int most) {
     int n = readInt(v, w);
@@ -247,7 +250,11 @@ MeshDesc readMesh(const Json& v, const Where& w, const Document& doc) {
             w.fail("mesh key '" + k + "' does not apply to shape '" + shape + "' (it takes: " + keyNames(takes) + ")");
         Where kw = w.key(k);
         switch (key) {
-            case kSize: m.size = readVec3(val, kw); break;
+            case kSize:
+                m.size = readVec3(val, kw);
+                for (float e : {m.size.x, m.size.y, m.size.z})
+                    if (std::fabs(e) > kMaxExtent) kw.fail("the mesh is larger than 100000 units");
+                break;
             case kRadius: m.radius = readFloat(val, kw); break;
             case kRadius2: m.radius2 = readFloat(val, kw); break;
             case kHeight: m.height = readFloat(val, kw); break;
