@@ -63,7 +63,28 @@ namespace {
 const std::string kEstado = "estado";
 }  // namespace
 
+// What the flight needs from its aircraft and scene; the first thing missing, or null.
+const char* Aviao2::missingRequirement() const {
+    if (!object().get<eng::RigidBody>()) return "a RigidBody on the aircraft";
+    if (!Center_Mass) return "its Center_Mass marker";
+    if (!sensorAP_up || !sensorAP_fwd_up || !sensorAP_fwd_center || !sensorAP_fwd_down || !sensorAP_down ||
+        !sensorAP_altitude)
+        return "its six sensor objects";
+    if (TremDePousoRetratil && !animLandingGear) return "the landing-gear Animator";
+    if (!world().find("limitadorAltitude")) return "an object named \"limitadorAltitude\"";
+    if (!world().findWithTag("aeroportoChegada")) return "an object tagged \"aeroportoChegada\"";
+    if (!world().find("Gear")) return "an object named \"Gear\"";
+    return nullptr;
+}
+
 void Aviao2::onStart() {
+    // A scene that breaks the contract gets one clear line, not a crash; the aircraft
+    // then stays as the physics leaves it.
+    if (const char* missing = missingRequirement()) {
+        eng::logLine("Aviao2 on '" + object().path() + "': the flight needs " + missing + "; the aircraft will not fly");
+        setEnabled(false);
+        return;
+    }
     pontuacao_static::combustivel = combustivelTotal;
     pontuacao_static::consumo = consumoCombustivel / 100.f;
     pontuacao_static::consumoInicial = pontuacao_static::consumo;

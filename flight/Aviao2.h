@@ -91,6 +91,7 @@ public:
     eng::Ref<eng::Object> aeroportoDestino;
 
     void onStart() override;
+    const char* missingRequirement() const;
     void onStep() override;
 
 private:
