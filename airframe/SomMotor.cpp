@@ -46,9 +46,11 @@ void SomMotor::onFrame() {
     pitchMotor = f / 40.f + 0.6f;
     if (audible) motor->setPitch(pitchMotor);
 
+    // A paused loop is not playing either: it starts again from the top, and the pause
+    // below holds it there while the game is paused.
     if (Colidiu::semCombustivel || Colidiu::colidiu)
         motor->stop();
-    else if (!motor->isPlaying() && !motor->isPaused())
+    else if (!motor->isPlaying())
         motor->play();
 
     if (MenuNoJogo_static::pausar)
