@@ -20,14 +20,22 @@ void AjusteSom::onCreate() {
 
 void AjusteSom::onStart() {
     eng::Store& store = world().store();
-    // A stored value reaches VolumeSFX / VolumeMusica through the sliders' notification.
+    // A stored value usually reaches VolumeSFX / VolumeMusica through the sliders' change
+    // notification; a slider that already shows it (or clamps it to what it shows) stays
+    // quiet, so the value it shows is applied here too, without writing to the store.
     if (store.has("SFXvolume")) {
-        if (SliderSFX) SliderSFX->setValue(store.getFloat("SFXvolume"));
+        if (SliderSFX) {
+            SliderSFX->setValue(store.getFloat("SFXvolume"));
+            SFXVolume = SliderSFX->value();
+        }
     } else {
         SFXVolume = 1;
     }
     if (store.has("MusicaVolume")) {
-        if (SliderMusica) SliderMusica->setValue(store.getFloat("MusicaVolume"));
+        if (SliderMusica) {
+            SliderMusica->setValue(store.getFloat("MusicaVolume"));
+            if (Musica) Musica->setVolume(SliderMusica->value());
+        }
     } else {
         MusicaVolume = 1;
     }
