@@ -43,6 +43,7 @@ enum class FieldKind {
     ObjectRefArray, ComponentRefArray,
     Mesh,                          // MeshDesc
     Bindings,                      // widget event bindings
+    SharedFlag,                    // std::string: the "Class.value" key of a bool class-wide value
 };
 const char* fieldKindName(FieldKind k);
 
@@ -140,6 +141,14 @@ public:
             static_assert(sizeof(T) == 0, "unsupported field type");
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A text field that names a bool class-wide value ("Acelerar_Freiar.pilotoAutomatico");
+    // scene files may only name one that exists. "" names none.
+    ClassBuilder& sharedFlag(const char* name, std::string C::*member) {
+        field(name, member);
+        info_.fields.back().kind = FieldKind::SharedFlag;
         return *this;
     }
 

@@ -243,6 +243,17 @@ public:
     static void describe(ClassBuilder<ScrollRect>& c);
 };
 
+// The game's class-wide values by their "Class.value" key, for widgets that show one. The
+// game's shared state installs the finder (the same table its tools read and write);
+// without one every key is unknown.
+struct SharedFlagLookup {
+    bool known = false;            // the key names a class-wide value
+    const bool* flag = nullptr;    // its address, when that value is a bool
+};
+using SharedFlagFinder = SharedFlagLookup (*)(std::string_view key);
+void setSharedFlagFinder(SharedFlagFinder finder);
+SharedFlagLookup findSharedFlag(std::string_view key);
+
 // Binds operations of scripts to a finger pressing, releasing and clicking it.
 // A finger that goes down on the button presses it; lifting that finger releases it and,
 // when it lifts still over the button, also clicks it (release first, then click). A
@@ -250,6 +261,8 @@ public:
 // Several fingers on one button hold it once: onPress with the first, onRelease (and
 // onClick) with the last. A held button that is hidden, disabled or made not interactable
 // is released without a click. The Image on the same object is tinted by the state.
+// A toggle shows what it switches: with `litBy` naming a bool class-wide value, the button
+// is lit while that value is true and dimmed while it is false.
 class Button final : public UiComponent {
 public:
     Button() : UiComponent(UiKind::Button) {}
@@ -258,9 +271,13 @@ public:
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.72f, 0.72f, 0.72f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
+    std::string litBy;                            // "Class.value"; "" for a plain button
+    Color dimmedColor{0.38f, 0.38f, 0.42f, 0.6f};   // while litBy's value is false
 
     bool pressed() const { return fingers_ > 0; }
-    // The colour its Image is multiplied by.
+    // False only while litBy names a value that is false.
+    bool lit() const;
+    // The colour its Image is multiplied by: disabled, else pressed, else dimmed, else normal.
     Color tint() const;
 
     static void describe(ClassBuilder<Button>& c);
@@ -269,6 +286,8 @@ public:
 private:
     friend class UiSystem;
     int fingers_ = 0;
+    mutable std::string resolvedKey_;     // litBy when flag_ was looked up
+    mutable const bool* flag_ = nullptr;
 };
 
 // Marks a UI root: its rectangle is the whole screen. Canvases with a higher sortOrder

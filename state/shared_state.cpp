@@ -1,6 +1,7 @@
 #include "state/shared_state.h"
 
 #include "engine/registry.h"
+#include "engine/ui.h"
 
 FG_SCRIPT(Colidiu) {}
 
@@ -77,3 +78,16 @@ const SharedValue* findSharedValue(std::string_view key) {
         if (v.key == key) return &v;
     return nullptr;
 }
+
+namespace {
+
+// Widgets that show a flag (a toggle button lit while it is on) find it in this table.
+eng::SharedFlagLookup lookUpFlag(std::string_view key) {
+    const SharedValue* v = findSharedValue(key);
+    if (!v) return {};
+    return {true, v->kind == SharedKind::Bool ? static_cast<const bool*>(v->address) : nullptr};
+}
+
+[[maybe_unused]] const bool kFlagFinderInstalled = (eng::setSharedFlagFinder(&lookUpFlag), true);
+
+}  // namespace

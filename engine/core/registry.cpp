@@ -89,6 +89,7 @@ const char* fieldKindName(FieldKind k) {
         case FieldKind::ComponentRefArray: return "array of component references";
         case FieldKind::Mesh: return "mesh";
         case FieldKind::Bindings: return "event bindings";
+        case FieldKind::SharedFlag: return "name of a bool class-wide value";
     }
     return "?";
 }

@@ -344,9 +344,30 @@ void ScrollRect::describe(ClassBuilder<ScrollRect>& c) {
 
 // --- buttons and canvases ------------------------------------------------------------
 
+namespace {
+SharedFlagFinder gSharedFlagFinder = nullptr;
+}  // namespace
+
+void setSharedFlagFinder(SharedFlagFinder finder) { gSharedFlagFinder = finder; }
+
+SharedFlagLookup findSharedFlag(std::string_view key) {
+    return gSharedFlagFinder ? gSharedFlagFinder(key) : SharedFlagLookup{};
+}
+
+bool Button::lit() const {
+    if (litBy.empty()) return true;
+    // Scene files only name existing flags; a key set from code is looked up once.
+    if (litBy != resolvedKey_) {
+        resolvedKey_ = litBy;
+        flag_ = findSharedFlag(litBy).flag;
+    }
+    return !flag_ || *flag_;
+}
+
 Color Button::tint() const {
     if (!interactable) return disabledColor;
-    return pressed() ? pressedColor : normalColor;
+    if (pressed()) return pressedColor;
+    return lit() ? normalColor : dimmedColor;
 }
 
 void Button::describe(ClassBuilder<Button>& c) {
@@ -356,7 +377,9 @@ void Button::describe(ClassBuilder<Button>& c) {
         .field("onClick", &Button::onClick)
         .field("normalColor", &Button::normalColor)
         .field("pressedColor", &Button::pressedColor)
-        .field("disabledColor", &Button::disabledColor);
+        .field("disabledColor", &Button::disabledColor)
+        .sharedFlag("litBy", &Button::litBy)
+        .field("dimmedColor", &Button::dimmedColor);
 }
 
 void Canvas::describe(ClassBuilder<Canvas>& c) { c.field("sortOrder", &Canvas::sortOrder); }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/ui.h"
+
 namespace eng::json {
 
 namespace {
@@ -272,6 +274,15 @@ MeshDesc readMesh(const Json& v, const Where& w, const Document& doc) {
     return m;
 }
 
+std::string readSharedFlag(const Json& v, const Where& w) {
+    std::string key = readText(v, w);
+    if (key.empty()) return key;
+    SharedFlagLookup found = findSharedFlag(key);
+    if (!found.known) w.fail("unknown class-wide value '" + key + "' (write it \"Class.value\")");
+    if (!found.flag) w.fail("class-wide value '" + key + "' is not a bool");
+    return key;
+}
+
 FieldData readPlainValue(FieldKind kind, const Json& v, const Where& w, const Document& doc) {
     switch (kind) {
         case FieldKind::Bool: return readBool(v, w);
@@ -291,6 +302,7 @@ FieldData readPlainValue(FieldKind kind, const Json& v, const Where& w, const Do
         case FieldKind::FloatArray: return readArray<float>(v, w, kind, readFloat);
         case FieldKind::TextArray: return readArray<std::string>(v, w, kind, readText);
         case FieldKind::Mesh: return readMesh(v, w, doc);
+        case FieldKind::SharedFlag: return readSharedFlag(v, w);
         default: break;
     }
     w.fail(std::string("a ") + fieldKindName(kind) + " is not a plain value");

@@ -30,6 +30,8 @@ Vec3 readVec3(const Json& v, const Where& w);
 Quat readRotation(const Json& v, const Where& w);  // Euler degrees [x, y, z]
 Color readColor(const Json& v, const Where& w);    // [r, g, b(, a)] in 0..1, "#rrggbb(aa)"
 MeshDesc readMesh(const Json& v, const Where& w, const Document& doc);
+// The "Class.value" key of a bool class-wide value (findSharedFlag), or "".
+std::string readSharedFlag(const Json& v, const Where& w);
 
 // Kinds other than references and bindings.
 FieldData readPlainValue(FieldKind kind, const Json& v, const Where& w, const Document& doc);
