@@ -229,6 +229,11 @@ TEST_F(Airframe, SceneryVolumeCrashesWhileInsideAndClearsOnTheWayOut) {
     EXPECT_FALSE(Colidiu::pousou);
     f.frame();   // a frame inside shows the wreck
     EXPECT_FALSE(intactShown());
+    // The swap takes the aircraft's colliders away inside the volume: that is no way out.
+    for (int i = 1; i <= 30; ++i) {
+        f.frame();
+        ASSERT_TRUE(Colidiu::colidiu) << i << " frames after the wreck appeared";
+    }
 }
 
 TEST_F(Airframe, SceneryVolumeExitClearsTheCrash) {
