@@ -13,7 +13,7 @@ void raycast::onFrame() {
     bool found = world().physics().raycast(origin, dir, hit);
     if (found) {
         eng::Object* ground = hit.object();
-        if (ground && ground->compareTag("aeroporto"))
+        if (ground && ground->compareTag("aeroporto") && Aviao)
             world().instantiate(*Aviao, hit.point, transform().rotation());
     }
     world().debugRay(transform().position(), dir, eng::Color{0, 0, 1, 1});
