@@ -293,6 +293,46 @@ TEST(FailedLanding, MoreThanThirtyPastTheDestinationWhileSeen) {
     EXPECT_TRUE(Colidiu::naoPousou);
 }
 
+// Scripts that wake only while a camera sees their object, and still hear contacts asleep.
+TEST(VisibilitySwitch, FollowsTheCamerasAndKeepsTheContacts) {
+    struct Case {
+        const char* script;
+    };
+    const Case cases[] = {{"NaoPousou"}, {"CheckPoint"}};
+    for (const Case& c : cases) {
+        FlightWorld f;
+        ASSERT_TRUE(f.loadTestScene("plano"));
+        auto marker = [&](const char* name, Vec3 at, bool enabled) -> eng::Component& {
+            eng::Object& o = f.addBox(name, at, {20, 4, 4});
+            o.get<eng::BoxCollider>()->setTrigger(true);
+            auto& r = static_cast<eng::MeshRenderer&>(o.addComponent(*eng::findClass("MeshRenderer")));
+            eng::MeshDesc box;
+            box.shape = eng::MeshDesc::Shape::Box;
+            r.setMesh(box);
+            eng::Component& s = o.addComponent(*eng::findClass(c.script));
+            s.setEnabled(enabled);
+            return s;
+        };
+        eng::Component& seen = marker("Visto", {0, 2, 40}, false);
+        eng::Component& unseen = marker("Escondido", {0, 2, -200}, true);   // behind the camera
+        f.frames(2);
+        EXPECT_TRUE(seen.enabled()) << c.script;
+        EXPECT_FALSE(unseen.enabled()) << c.script;
+    }
+    // The finish volume asleep still takes the aircraft in.
+    FlightWorld f;
+    ASSERT_TRUE(f.loadTestScene("plano"));
+    eng::Object& finish = f.addTrigger<CheckPoint>("Chegada", {0, 30, -200}, {20, 20, 20});
+    auto& r = static_cast<eng::MeshRenderer&>(finish.addComponent(*eng::findClass("MeshRenderer")));
+    eng::MeshDesc box;
+    box.shape = eng::MeshDesc::Shape::Box;
+    r.setMesh(box);
+    f.frames(2);
+    ASSERT_FALSE(finish.get<CheckPoint>()->enabled());
+    f.place({0, 30, -220}, {0, 0, 15});
+    ASSERT_TRUE(f.until([] { return Colidiu::vitoria; }, 3));
+}
+
 TEST(AirportProbe, CopiesItsObjectOntoAirportGroundOncePerFrame) {
     FlightWorld f;
     ASSERT_TRUE(f.loadTestScene("plano"));
@@ -329,6 +369,9 @@ TEST(AirportProbe, CopiesItsObjectOntoAirportGroundOncePerFrame) {
             EXPECT_NEAR(o->transform().position().y, 0.5f, 1e-3f) << "at the hit point";
             EXPECT_NEAR(eng::angleBetween(o->transform().rotation(), eng::fromEuler(0, 30, 0)), 0, 0.01f);
         }
+    runway.setLayer(2);   // the layer that rays skip unless told
+    f.frames(2);
+    EXPECT_EQ(copies(), 5) << "the probe sees every layer";
 }
 
 TEST_F(Airframe, WheelTorqueComesWithTheThrottleAndStays) {
