@@ -1,5 +1,6 @@
 // Contacts and trigger overlaps: found after each step by comparing the touching pairs
-// with the last step's, delivered later by deliverEvents in pair order.
+// with the last step's, delivered later by deliverEvents: the step's trigger notifications
+// first, then its collisions, each in pair order.
 //
 // A collider that goes away (its object deactivated or destroyed, or the collider itself
 // disabled) ends its contacts silently: neither side hears an exit, as the volumes that
@@ -281,13 +282,18 @@ void BulletPhysics::deliverEvents() {
     // Handlers may change the world; what they cause waits for the next delivery.
     delivering_.swap(events_);
     auto present = [](const ContactPair& p) { return p.a && p.b && p.a->impl() && p.b->impl(); };
-    for (const ContactEvent& e : delivering_) {
-        // A handler earlier in this delivery may have taken a collider away: the pairs it
-        // leaves end silently too.
-        if (e.kind == ContactEvent::Kind::Exit && !present(e.pair)) continue;
-        deliver(e, true);
-        deliver(e, false);
-    }
+    // Trigger notifications first, then collisions, whatever the colliders' ids: a volume
+    // that cancels a flag while the aircraft stays in it must not also cancel an impact
+    // of the same step.
+    for (bool triggers : {true, false})
+        for (const ContactEvent& e : delivering_) {
+            if (e.pair.trigger != triggers) continue;
+            // A handler earlier in this delivery may have taken a collider away: the pairs
+            // it leaves end silently too.
+            if (e.kind == ContactEvent::Kind::Exit && !present(e.pair)) continue;
+            deliver(e, true);
+            deliver(e, false);
+        }
     delivering_.clear();
 }
 

@@ -208,6 +208,33 @@ TEST(Physics, ABodySwallowedOnEntryHasNoExitEvenWhenItCrossedInOneStep) {
     EXPECT_EQ(w.hullLog.count("triggerExit"), 0);
 }
 
+// A ball falling through a trigger zone onto the ground: in the step of the impact it
+// hears its stay in the zone before the collision, whichever collider came first.
+TEST(Physics, AStepsTriggerNotificationsComeBeforeItsCollisions) {
+    for (bool zoneFirst : {false, true}) {
+        PhysicsWorld w;
+        auto zone = [&] { w.box(w.object("Zone", {0, 2, 0}), {4, 4, 4}).setTrigger(true); };
+        if (zoneFirst) zone();
+        w.ground();
+        if (!zoneFirst) zone();
+        Object& ball = w.object("Ball", {0, 2, 0});
+        w.body(ball);
+        ball.add<SphereCollider>().setRadius(0.5f);
+        auto& log = ball.add<ContactLog>();
+        w.steps(60);
+        const ContactLog::Entry* hit = log.first("collisionEnter");
+        ASSERT_NE(hit, nullptr) << zoneFirst;
+        bool collisionSeen = false;
+        for (const ContactLog::Entry& e : log.entries) {
+            if (e.step != hit->step) continue;
+            collisionSeen |= e.what == "collisionEnter";
+            if (e.what == "triggerStay") {
+                EXPECT_FALSE(collisionSeen) << "zone created first: " << zoneFirst;
+            }
+        }
+    }
+}
+
 // Turns its body dynamic and its mesh convex on the first contact, as breakable scenery does.
 class Breakable : public Component {
 public:
