@@ -221,6 +221,37 @@ TEST_F(Airframe, LoosePartsGoWhenNoCameraSeesThem) {
     EXPECT_EQ(f.world.find("AviãoCrashed/HeliceQuebrada"), nullptr);
 }
 
+// Over airport ground, where every crash the wheels report is forgiven, an aircraft that
+// ends nose-down in the runway must still come to an outcome: a dive is a fuselage
+// impact, and a gentle nose-stand is no resting place the pilot cannot leave.
+TEST_F(Airframe, NoseDownOnAirportGroundAlwaysReachesAnOutcome) {
+    struct Case {
+        const char* name;
+        Vec3 at, velocity;
+        float pitch;   // nose down
+    };
+    const Case cases[] = {
+        {"dive into the runway", {0, 8, 0}, {0, -35, 10}, 75},
+        {"set down on its nose", {0, 4.2f, 0}, {0, -1, 2}, 88},
+    };
+    for (const Case& c : cases) {
+        FlightWorld w;
+        ASSERT_TRUE(w.loadTestScene("plano"));
+        w.addTrigger<pousou_aeroporto>("VolumePouso", {0, -0.3f, 60}, {40, 3.4f, 200});
+        w.addTrigger<CheckPoint>("Chegada", {0, 20, 60}, {24, 40, 40});   // flown into or rolled into
+        auto outcome = [&] { return Colidiu::vitoria || w.world.find("AviãoInteiro") == nullptr; };
+        w.seconds(0.5f);
+        // The pilot does what there is to do: gear up, full throttle and boost.
+        w.call("Acelerar_Freiar", "TremDePouso", true);
+        w.keyDown(Key::W);
+        w.keyDown(Key::LeftShift);
+        w.place(c.at, c.velocity, eng::fromEuler(c.pitch, 0, 0));
+        EXPECT_TRUE(w.until(outcome, 20)) << c.name << ": stuck at pitch " << w.aircraft().transform().eulerAngles().x;
+        w.seconds(2);
+        EXPECT_TRUE(Colidiu::colidiu || Colidiu::vitoria) << c.name << ": the outcome holds";
+    }
+}
+
 TEST_F(Airframe, SceneryVolumeCrashesWhileInsideAndClearsOnTheWayOut) {
     f.addTrigger<colisao_cenario>("Colina", {0, 40, 60}, {20, 20, 20});
     f.place({0, 40, 40}, {0, 0, 20});
