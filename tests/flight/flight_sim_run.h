@@ -5,10 +5,10 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "flight_world.h"
+#include "support/temp_files.h"
 
 struct FlightSimRun {
     int exitCode = -1;   // -1 when it did not exit normally (a signal)
@@ -16,9 +16,9 @@ struct FlightSimRun {
 };
 
 inline FlightSimRun runFlightSim(const std::string& args, const std::string& timeline) {
-    const std::string dir = std::string(FG_BINARY_DIR) + "/tests/flight";
-    const std::string input = dir + "/pilot_timeline.txt";
-    std::ofstream(input) << timeline;
+    fg::TempDir dir("fg-flight-sim");   // tests run side by side
+    const std::string input = dir.file("timeline.txt");
+    fg::writeAll(input, timeline);
     const std::string cmd = std::string(FG_BINARY_DIR) + "/app/flight-sim/flight-sim --content " +
                             contentRoot() + " --input " + input + " " + args + " --dump - 2>/dev/null";
     FlightSimRun run;
