@@ -2,9 +2,10 @@
 // with the last step's, delivered later by deliverEvents: the step's trigger notifications
 // first, then its collisions, each in pair order.
 //
-// A collider that goes away (its object deactivated or destroyed) ends its contacts silently: neither side hears an exit, as the volumes that
-// raise a flag while something is inside must not clear it for a body that merely
-// vanished. Active again, it is a new collider: still inside, it gets a fresh enter.
+// A collider that goes away (its object deactivated or destroyed) ends its contacts
+// silently: neither side hears an exit, as the volumes that raise a flag while something
+// is inside must not clear it for a body that merely vanished. Active again, it is a new
+// collider: still inside, it gets a fresh enter.
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
