@@ -43,3 +43,20 @@ TEST(SceneContract, ARefusedFlightSurvivesEveryKeyThroughTheRunner) {
         EXPECT_FALSE(dump["shared"]["Aviao2.jogoIniciado"].get<bool>()) << c.name;
     }
 }
+
+// The airframe's scripts on objects that lack what the aircraft template gives them: they
+// do nothing rather than crash, also once the crash flag rises.
+TEST(SceneContract, AirframeScriptsWithoutTheirObjectsDoNothing) {
+    FlightWorld f;
+    eng::Object& ground = f.addBox("Pista", {0, -0.5f, 0}, {20, 1, 20});
+    ground.setTag("aeroporto");
+    for (const char* cls : {"Crash", "Inercia", "HeliceQuebrada", "WheelController", "raycast"}) {
+        eng::Object& o = f.world.createObject(std::string("Sem") + cls);
+        o.transform().setPosition({0, 5, 0});
+        o.addComponent(*eng::findClass(cls));
+    }
+    f.frames(3);
+    Colidiu::colidiu = true;
+    f.frames(3);
+    EXPECT_TRUE(Colidiu::colidiu);
+}
