@@ -13,8 +13,11 @@ void Crash::onStart() { Velocidade.reset(object().get<eng::RigidBody>()); }
 
 void Crash::onFrame() {
     if (!Colidiu::colidiu) return;
-    Aviao_Inteiro->setActive(false);
-    Aviao_Destruido->setActive(true);
+    if (Aviao_Inteiro) Aviao_Inteiro->setActive(false);
+    if (Aviao_Destruido) Aviao_Destruido->setActive(true);
     transform().detachChildren();
-    Velocidade->setVelocity(Aviao2_static::Aviao->velocity());
+    // No aircraft flies when its flight refused the scene (it said why): the wreck then
+    // keeps its own velocity.
+    eng::RigidBody* aircraft = Aviao2_static::Aviao.get();
+    if (Velocidade && aircraft) Velocidade->setVelocity(aircraft->velocity());
 }

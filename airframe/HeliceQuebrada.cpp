@@ -12,5 +12,6 @@ constexpr float kSpin = 10000.f * 10001.f / 2.f;
 void HeliceQuebrada::onStart() { helice.reset(object().get<eng::RigidBody>()); }
 
 void HeliceQuebrada::onStep() {
+    if (!helice) return;   // a propeller without a body has nothing to spin
     helice->addRelativeTorque(eng::Vec3::up() * kSpin, eng::ForceMode::VelocityChange);
 }

@@ -7,7 +7,10 @@ FG_SCRIPT(Inercia) { c.field("Velocidade", &Inercia::Velocidade); }
 
 void Inercia::onStart() {
     Velocidade.reset(object().get<eng::RigidBody>());
-    Velocidade->setVelocity(Aviao2_static::Aviao->velocity());
+    // Without a flying aircraft (its flight refused the scene and said why) the part keeps
+    // its own velocity.
+    eng::RigidBody* aircraft = Aviao2_static::Aviao.get();
+    if (Velocidade && aircraft) Velocidade->setVelocity(aircraft->velocity());
 }
 
 void Inercia::onInvisible() { world().destroy(&object()); }

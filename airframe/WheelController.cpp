@@ -23,6 +23,7 @@ FG_SCRIPT(WheelController) {
 void WheelController::onCreate() { wheelCollider.reset(object().get<eng::WheelCollider>()); }
 
 void WheelController::RotateMesh() {
+    if (!wheelMesh) return;
     eng::Vec3 position;
     eng::Quat rotation;
     wheelCollider->getWorldPose(position, rotation);
@@ -31,6 +32,7 @@ void WheelController::RotateMesh() {
 }
 
 void WheelController::onStep() {
+    if (!wheelCollider) return;   // not on a wheel: nothing to drive
     RotateMesh();
     if (Aviao2_static::Acelerar || Aviao2_static::AirBrake) wheelCollider->setMotorTorque(torque);
 }

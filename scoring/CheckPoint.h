@@ -8,4 +8,7 @@
 class CheckPoint : public eng::Component {
 public:
     void onTriggerEnter(eng::Collider& other) override;
+    // Awake only while seen; the volume still hears the aircraft while disabled.
+    void onVisible() override;
+    void onInvisible() override;
 };

@@ -1,8 +1,11 @@
 // Contacts and trigger overlaps: found after each step by comparing the touching pairs
-// with the last step's, delivered later by deliverEvents in pair order.
+// with the last step's, delivered later by deliverEvents: the step's trigger notifications
+// first, then its collisions, each in pair order.
 //
-// Deactivating a collider ends its contacts: the exit notifications wait for the next
-// deliverEvents, and are dropped when either collider's object has been freed by then.
+// A collider that goes away (its object deactivated or destroyed) ends its contacts
+// silently: neither side hears an exit, as the volumes that raise a flag while something
+// is inside must not clear it for a body that merely vanished. Active again, it is a new
+// collider: still inside, it gets a fresh enter.
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
@@ -270,30 +273,27 @@ void BulletPhysics::noteCrossing(Collider::Impl& trigger, Collider::Impl& mover)
 }
 
 void BulletPhysics::endContacts(uint32_t id) {
-    for (size_t i = 0; i < touching_.size();) {
-        if (!keyHas(touching_[i].key, id)) {
-            ++i;
-            continue;
-        }
-        ContactEvent e;
-        e.kind = ContactEvent::Kind::Exit;
-        e.pair = touching_[i];
-        e.relativeVelocity = currentRelativeVelocity(e.pair);
-        events_.push_back(e);
-        touching_.erase(touching_.begin() + long(i));
-    }
-    impacts_.erase(std::remove_if(impacts_.begin(), impacts_.end(),
-                                  [id](const ImpactRecord& r) { return keyHas(r.key, id); }),
-                   impacts_.end());
+    auto involves = [id](const auto& x) { return keyHas(x.key, id); };
+    touching_.erase(std::remove_if(touching_.begin(), touching_.end(), involves), touching_.end());
+    impacts_.erase(std::remove_if(impacts_.begin(), impacts_.end(), involves), impacts_.end());
 }
 
 void BulletPhysics::deliverEvents() {
     // Handlers may change the world; what they cause waits for the next delivery.
     delivering_.swap(events_);
-    for (const ContactEvent& e : delivering_) {
-        deliver(e, true);
-        deliver(e, false);
-    }
+    auto present = [](const ContactPair& p) { return p.a && p.b && p.a->impl() && p.b->impl(); };
+    // Trigger notifications first, then collisions, whatever the colliders' ids: a volume
+    // that cancels a flag while the aircraft stays in it must not also cancel an impact
+    // of the same step.
+    for (bool triggers : {true, false})
+        for (const ContactEvent& e : delivering_) {
+            if (e.pair.trigger != triggers) continue;
+            // A handler earlier in this delivery may have taken a collider away: the pairs
+            // it leaves end silently too.
+            if (e.kind == ContactEvent::Kind::Exit && !present(e.pair)) continue;
+            deliver(e, true);
+            deliver(e, false);
+        }
     delivering_.clear();
 }
 

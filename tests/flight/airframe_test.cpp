@@ -221,6 +221,37 @@ TEST_F(Airframe, LoosePartsGoWhenNoCameraSeesThem) {
     EXPECT_EQ(f.world.find("AviãoCrashed/HeliceQuebrada"), nullptr);
 }
 
+// Over airport ground, where every crash the wheels report is forgiven, an aircraft that
+// ends nose-down in the runway must still come to an outcome: a dive is a fuselage
+// impact, and a gentle nose-stand is no resting place the pilot cannot leave.
+TEST_F(Airframe, NoseDownOnAirportGroundAlwaysReachesAnOutcome) {
+    struct Case {
+        const char* name;
+        Vec3 at, velocity;
+        float pitch;   // nose down
+    };
+    const Case cases[] = {
+        {"dive into the runway", {0, 8, 0}, {0, -35, 10}, 75},
+        {"set down on its nose", {0, 4.2f, 0}, {0, -1, 2}, 88},
+    };
+    for (const Case& c : cases) {
+        FlightWorld w;
+        ASSERT_TRUE(w.loadTestScene("plano"));
+        w.addTrigger<pousou_aeroporto>("VolumePouso", {0, -0.3f, 60}, {40, 3.4f, 200});
+        w.addTrigger<CheckPoint>("Chegada", {0, 20, 60}, {24, 40, 40});   // flown into or rolled into
+        auto outcome = [&] { return Colidiu::vitoria || w.world.find("AviãoInteiro") == nullptr; };
+        w.seconds(0.5f);
+        // The pilot does what there is to do: gear up, full throttle and boost.
+        w.call("Acelerar_Freiar", "TremDePouso", true);
+        w.keyDown(Key::W);
+        w.keyDown(Key::LeftShift);
+        w.place(c.at, c.velocity, eng::fromEuler(c.pitch, 0, 0));
+        EXPECT_TRUE(w.until(outcome, 20)) << c.name << ": stuck at pitch " << w.aircraft().transform().eulerAngles().x;
+        w.seconds(2);
+        EXPECT_TRUE(Colidiu::colidiu || Colidiu::vitoria) << c.name << ": the outcome holds";
+    }
+}
+
 TEST_F(Airframe, SceneryVolumeCrashesWhileInsideAndClearsOnTheWayOut) {
     f.addTrigger<colisao_cenario>("Colina", {0, 40, 60}, {20, 20, 20});
     f.place({0, 40, 40}, {0, 0, 20});
@@ -229,6 +260,11 @@ TEST_F(Airframe, SceneryVolumeCrashesWhileInsideAndClearsOnTheWayOut) {
     EXPECT_FALSE(Colidiu::pousou);
     f.frame();   // a frame inside shows the wreck
     EXPECT_FALSE(intactShown());
+    // The swap takes the aircraft's colliders away inside the volume: that is no way out.
+    for (int i = 1; i <= 30; ++i) {
+        f.frame();
+        ASSERT_TRUE(Colidiu::colidiu) << i << " frames after the wreck appeared";
+    }
 }
 
 TEST_F(Airframe, SceneryVolumeExitClearsTheCrash) {
@@ -288,6 +324,46 @@ TEST(FailedLanding, MoreThanThirtyPastTheDestinationWhileSeen) {
     EXPECT_TRUE(Colidiu::naoPousou);
 }
 
+// Scripts that wake only while a camera sees their object, and still hear contacts asleep.
+TEST(VisibilitySwitch, FollowsTheCamerasAndKeepsTheContacts) {
+    struct Case {
+        const char* script;
+    };
+    const Case cases[] = {{"NaoPousou"}, {"CheckPoint"}};
+    for (const Case& c : cases) {
+        FlightWorld f;
+        ASSERT_TRUE(f.loadTestScene("plano"));
+        auto marker = [&](const char* name, Vec3 at, bool enabled) -> eng::Component& {
+            eng::Object& o = f.addBox(name, at, {20, 4, 4});
+            o.get<eng::BoxCollider>()->setTrigger(true);
+            auto& r = static_cast<eng::MeshRenderer&>(o.addComponent(*eng::findClass("MeshRenderer")));
+            eng::MeshDesc box;
+            box.shape = eng::MeshDesc::Shape::Box;
+            r.setMesh(box);
+            eng::Component& s = o.addComponent(*eng::findClass(c.script));
+            s.setEnabled(enabled);
+            return s;
+        };
+        eng::Component& seen = marker("Visto", {0, 2, 40}, false);
+        eng::Component& unseen = marker("Escondido", {0, 2, -200}, true);   // behind the camera
+        f.frames(2);
+        EXPECT_TRUE(seen.enabled()) << c.script;
+        EXPECT_FALSE(unseen.enabled()) << c.script;
+    }
+    // The finish volume asleep still takes the aircraft in.
+    FlightWorld f;
+    ASSERT_TRUE(f.loadTestScene("plano"));
+    eng::Object& finish = f.addTrigger<CheckPoint>("Chegada", {0, 30, -200}, {20, 20, 20});
+    auto& r = static_cast<eng::MeshRenderer&>(finish.addComponent(*eng::findClass("MeshRenderer")));
+    eng::MeshDesc box;
+    box.shape = eng::MeshDesc::Shape::Box;
+    r.setMesh(box);
+    f.frames(2);
+    ASSERT_FALSE(finish.get<CheckPoint>()->enabled());
+    f.place({0, 30, -220}, {0, 0, 15});
+    ASSERT_TRUE(f.until([] { return Colidiu::vitoria; }, 3));
+}
+
 TEST(AirportProbe, CopiesItsObjectOntoAirportGroundOncePerFrame) {
     FlightWorld f;
     ASSERT_TRUE(f.loadTestScene("plano"));
@@ -324,6 +400,9 @@ TEST(AirportProbe, CopiesItsObjectOntoAirportGroundOncePerFrame) {
             EXPECT_NEAR(o->transform().position().y, 0.5f, 1e-3f) << "at the hit point";
             EXPECT_NEAR(eng::angleBetween(o->transform().rotation(), eng::fromEuler(0, 30, 0)), 0, 0.01f);
         }
+    runway.setLayer(2);   // the layer that rays skip unless told
+    f.frames(2);
+    EXPECT_EQ(copies(), 5) << "the probe sees every layer";
 }
 
 TEST_F(Airframe, WheelTorqueComesWithTheThrottleAndStays) {

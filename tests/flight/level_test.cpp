@@ -1,13 +1,10 @@
 // Whole flights over Level_01: on the runway, taking off, the autopilot's flight to a
 // landing, a crash into the first hill, and a pilot's flight through the flight-sim runner.
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/ui.h"
+#include "flight_sim_run.h"
 #include "flight_world.h"
 
 namespace {
@@ -118,19 +115,6 @@ TEST_F(Level01, FlyingIntoTheFirstHillCrashesAndShowsTheWreck) {
 
 // --- through the headless runner ---------------------------------------------------------
 
-std::string runFlightSim(const std::string& args, const std::string& timeline) {
-    const std::string dir = std::string(FG_BINARY_DIR) + "/tests/flight";
-    const std::string input = dir + "/pilot_timeline.txt";
-    std::ofstream(input) << timeline;
-    const std::string cmd = std::string(FG_BINARY_DIR) + "/app/flight-sim/flight-sim --content " +
-                            contentRoot() + " --input " + input + " " + args + " --dump - 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buf;
-    while (pipe && fgets(buf.data(), int(buf.size()), pipe.get())) out += buf.data();
-    return out;
-}
-
 TEST(FlightSim, APilotFliesTheCourseAndLandsOnTheRunway) {
     // Throttle all the way, gear up after take-off; a long final in landing mode (throttle
     // and reverse together) with the gear down; after the stop both are released.
@@ -141,8 +125,9 @@ TEST(FlightSim, APilotFliesTheCourseAndLandsOnTheRunway) {
         "120 click Gear\n"
         "165 key up W\n"
         "165.05 key up S\n";
-    std::string out = runFlightSim("--scene Level_01 --seconds 170 --watch Avião", timeline);
-    ASSERT_FALSE(out.empty());
+    FlightSimRun run = runFlightSim("--scene Level_01 --seconds 170 --watch Avião", timeline);
+    ASSERT_EQ(run.exitCode, 0);
+    const std::string& out = run.dump;
     auto dump = nlohmann::json::parse(out);
     const auto& shared = dump["shared"];
     EXPECT_EQ(dump["scene"], "Level_01");

@@ -126,37 +126,113 @@ TEST(Physics, CollisionNamesTheOtherSide) {
     EXPECT_EQ(groundLog.count("collisionExit"), 1);
 }
 
-TEST(Physics, DeactivatingAnObjectEndsItsContacts) {
-    PhysicsWorld w;
-    Object& ground = w.ground();
-    auto& groundLog = ground.add<ContactLog>();
-    Object& zone = w.object("Zone", {0, 1, 0});
-    w.box(zone, {4, 4, 4}).setTrigger(true);
-    auto& zoneLog = zone.add<ContactLog>();
-    Object& crate = w.object("Crate", {0, 0.5f, 0});
-    w.body(crate, 2);
-    w.box(crate, {1, 1, 1});
-    auto& crateLog = crate.add<ContactLog>();
-    w.steps(20);
-    ASSERT_EQ(groundLog.count("collisionEnter"), 1);
-    ASSERT_EQ(zoneLog.count("triggerEnter"), 1);
+// A crate resting on the ground inside a trigger zone, each side logging what it hears.
+struct CrateInZone : PhysicsWorld {
+    Object& ground = PhysicsWorld::ground();
+    ContactLog& groundLog = ground.add<ContactLog>();
+    Object& zone = object("Zone", {0, 1, 0});
+    ContactLog& zoneLog = zone.add<ContactLog>();
+    Object& crate = object("Crate", {0, 0.5f, 0});
+    ContactLog& crateLog = crate.add<ContactLog>();
 
-    crate.setActive(false);
-    w.steps(1);
-    EXPECT_EQ(groundLog.count("collisionExit"), 1);
-    EXPECT_EQ(zoneLog.count("triggerExit"), 1);
-    // The inactive object hears it too.
-    EXPECT_EQ(crateLog.count("collisionExit"), 1);
-    EXPECT_EQ(crateLog.count("triggerExit"), 1);
-    int stays = zoneLog.count("triggerStay");
-    w.steps(5);
-    EXPECT_EQ(zoneLog.count("triggerStay"), stays);
+    CrateInZone() {
+        box(zone, {4, 4, 4}).setTrigger(true);
+        body(crate, 2);
+        box(crate, {1, 1, 1});
+    }
+    int exits() const {
+        return groundLog.count("collisionExit") + zoneLog.count("triggerExit") +
+               crateLog.count("collisionExit") + crateLog.count("triggerExit");
+    }
+};
 
-    // Active again: a new contact.
-    crate.setActive(true);
-    w.steps(5);
-    EXPECT_EQ(groundLog.count("collisionEnter"), 2);
-    EXPECT_EQ(zoneLog.count("triggerEnter"), 2);
+// A collider that goes away ends its contacts without a word to either side; one that comes
+// back where it was is a new contact.
+TEST(Physics, AColliderThatGoesAwayEndsItsContactsSilently) {
+    struct Case {
+        const char* name;
+        void (*takeAway)(CrateInZone&);
+        bool back;   // active again afterwards, still inside
+    };
+    const Case cases[] = {
+        {"deactivated", [](CrateInZone& w) { w.crate.setActive(false); }, false},
+        {"destroyed", [](CrateInZone& w) { w.world.destroy(&w.crate); }, false},
+        {"reactivated inside", [](CrateInZone& w) { w.crate.setActive(false); }, true},
+    };
+    for (const Case& c : cases) {
+        CrateInZone w;
+        w.steps(20);
+        ASSERT_EQ(w.groundLog.count("collisionEnter"), 1) << c.name;
+        ASSERT_EQ(w.zoneLog.count("triggerEnter"), 1) << c.name;
+
+        c.takeAway(w);
+        w.steps(5);
+        EXPECT_EQ(w.exits(), 0) << c.name;
+        int stays = w.zoneLog.count("triggerStay");
+        w.steps(5);
+        EXPECT_EQ(w.zoneLog.count("triggerStay"), stays) << c.name << ": the pair is over";
+        if (!c.back) continue;
+
+        w.crate.setActive(true);
+        w.steps(5);
+        EXPECT_EQ(w.groundLog.count("collisionEnter"), 2) << c.name;
+        EXPECT_EQ(w.zoneLog.count("triggerEnter"), 2) << c.name;
+        EXPECT_EQ(w.crateLog.count("triggerEnter"), 2) << c.name;
+        // A real departure still ends with an exit.
+        w.crate.transform().setPosition({0, 10, 0});
+        w.crate.get<RigidBody>()->setVelocity({});
+        w.steps(2);
+        EXPECT_EQ(w.zoneLog.count("triggerExit"), 1) << c.name;
+        EXPECT_EQ(w.groundLog.count("collisionExit"), 1) << c.name;
+    }
+}
+
+// Deactivates what enters its volume, as a pickup does.
+class Swallow : public Component {
+public:
+    void onTriggerEnter(Collider& other) override { other.object().setActive(false); }
+};
+
+}  // namespace
+
+FG_SCRIPT(Swallow) {}
+
+namespace {
+
+TEST(Physics, ABodySwallowedOnEntryHasNoExitEvenWhenItCrossedInOneStep) {
+    ThroughTrigger w(0.05f, 300, 0.1f);   // the crossing's enter and exit come together
+    w.gate.add<Swallow>();
+    w.steps(3);
+    EXPECT_EQ(w.gateLog.count("triggerEnter"), 1);
+    EXPECT_EQ(w.gateLog.count("triggerExit"), 0);
+    EXPECT_EQ(w.hullLog.count("triggerExit"), 0);
+}
+
+// A ball falling through a trigger zone onto the ground: in the step of the impact it
+// hears its stay in the zone before the collision, whichever collider came first.
+TEST(Physics, AStepsTriggerNotificationsComeBeforeItsCollisions) {
+    for (bool zoneFirst : {false, true}) {
+        PhysicsWorld w;
+        auto zone = [&] { w.box(w.object("Zone", {0, 2, 0}), {4, 4, 4}).setTrigger(true); };
+        if (zoneFirst) zone();
+        w.ground();
+        if (!zoneFirst) zone();
+        Object& ball = w.object("Ball", {0, 2, 0});
+        w.body(ball);
+        ball.add<SphereCollider>().setRadius(0.5f);
+        auto& log = ball.add<ContactLog>();
+        w.steps(60);
+        const ContactLog::Entry* hit = log.first("collisionEnter");
+        ASSERT_NE(hit, nullptr) << zoneFirst;
+        bool collisionSeen = false;
+        for (const ContactLog::Entry& e : log.entries) {
+            if (e.step != hit->step) continue;
+            collisionSeen |= e.what == "collisionEnter";
+            if (e.what == "triggerStay") {
+                EXPECT_FALSE(collisionSeen) << "zone created first: " << zoneFirst;
+            }
+        }
+    }
 }
 
 // Turns its body dynamic and its mesh convex on the first contact, as breakable scenery does.
