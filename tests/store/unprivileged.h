@@ -1,0 +1,36 @@
+// Runs a check in a forked child without root's power to write anywhere, so that file
+// modes mean for the store what they mean for a player. The child's failed expectations
+// are printed by gtest there; the parent sees them as a non-zero exit status.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace store_test {
+
+// The uid and gid of "nobody" on Debian.
+inline constexpr uid_t kNobody = 65534;
+
+// Exit status of `check` run as an ordinary user (126 when the switch failed).
+inline int runUnprivileged(const std::function<void()>& check) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(126);
+        check();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace store_test
