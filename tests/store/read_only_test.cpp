@@ -5,7 +5,7 @@
 #include "engine/sqlite/sql_file.h"
 #include "engine/store.h"
 #include "store_files.h"
-#include "unprivileged.h"
+#include "child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -76,19 +76,6 @@ void expectKeptAsItWas(const std::string& dir, const std::string& path, bool val
     EXPECT_EQ(snapshot(dir), before);
 }
 
-// A game process that ends without closing the store leaves its last commits in the WAL.
-void inChildThatDiesWithTheStoreOpen(const std::function<void()>& run) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        run();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
 struct KeptCase {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -108,15 +95,16 @@ const std::vector<KeptCase>& keptCases() {
         // copied into the main file, and must stay there for it.
         {"NewerStoreVersionWithCommitsInTheWal",
          [](const auto& p) {
-             inChildThatDiesWithTheStoreOpen([&] {
-                 auto s = eng::openSqliteStore(p);
-                 s->setInt("Moedas", 777);
-                 s->setFloat("SFXvolume", 0.5f);
-                 s->setText("CenaEscolhida", "Level_03");
-                 s->flush();
-                 if (!eng::sqlite::execSql(p, "PRAGMA user_version = 2;").empty()) _exit(1);
-                 (void)s.release();   // dies with the store open
-             });
+             ASSERT_EQ(store_test::runInChild([&] {
+                           auto s = eng::openSqliteStore(p);
+                           s->setInt("Moedas", 777);
+                           s->setFloat("SFXvolume", 0.5f);
+                           s->setText("CenaEscolhida", "Level_03");
+                           s->flush();
+                           EXPECT_EQ(eng::sqlite::execSql(p, "PRAGMA user_version = 2;"), "");
+                           (void)s.release();   // a process that ends with the store open
+                       }),
+                       0);
              ASSERT_GT(fs::file_size(p + "-wal"), 0u);
          },
          true},
