@@ -162,7 +162,8 @@ TEST_P(UnwritableStoreFile, ShowsItsValuesAndLeavesItAsItWas) {
     ASSERT_FALSE(fs::exists(path + "-wal")) << "a closed store leaves one file";
     ASSERT_EQ(chmod(path.c_str(), GetParam().fileMode), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), GetParam().folderMode), 0);
-    EXPECT_EQ(store_test::runUnprivileged([&] { expectKeptAsItWas(dir.path(), path, true); }), 0);
+    EXPECT_EQ(store_test::runUnprivileged([&] { expectKeptAsItWas(dir.path(), path, true); }), 0)
+        << "126: the child could not become an ordinary user";
 }
 
 INSTANTIATE_TEST_SUITE_P(Permissions, UnwritableStoreFile,
