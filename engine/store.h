@@ -43,7 +43,10 @@ public:
 
 // A store kept in an SQLite file at `path` (created with its folder when missing). A
 // corrupt, truncated or foreign file is renamed aside (path + ".corrupt-<time>") with a
-// log line and the store starts empty. When no file can be used at all, the store
+// log line and the store starts empty. A sound store of ours that this run may not
+// write (a newer version's, or a file or folder the player cannot write) is read and
+// then never touched: its values show and take writes in memory, no flush commits, and
+// one log line says progress is not saved. When no file can be used at all, the store
 // lives in memory for this run, also with a log line. Never throws.
 std::unique_ptr<Store> openSqliteStore(const std::string& path);
 

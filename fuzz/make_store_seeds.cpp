@@ -1,5 +1,6 @@
 // Writes the seed files of the store fuzz target into a folder: good stores (written by
-// plain SQL and by the store itself), someone else's files, and damaged ones.
+// plain SQL and by the store itself, and a newer version's), someone else's files, and
+// damaged ones.
 //   fuzz_make_store_seeds fuzz/corpus/store
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
              ours + "INSERT INTO kv VALUES ('a', 'blob', 1), ('b', 'int', 2);") && ok;
     ok = sql(out / "foreign.db", "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES ('hello');") && ok;
     ok = sql(out / "wrong_version.db", kSchema + markers(eng::sqlite::kStoreAppId, 7)) && ok;
+    // A newer game's store: read, never written.
+    ok = sql(out / "newer_version.db", kSchema + markers(eng::sqlite::kStoreAppId, eng::sqlite::kStoreVersion + 1) +
+             "INSERT INTO kv VALUES ('coins', 'int', 300), ('name', 'text', 'Piloto');") && ok;
     ok = sql(out / "no_table.db", "CREATE TABLE other(x);" + ours) && ok;
     ok = sql(out / "empty_db.db", "CREATE TABLE t(x); DROP TABLE t;") && ok;
 

@@ -4,9 +4,12 @@
 //
 // The promise: a corrupt, truncated or foreign file is set aside and the store starts
 // empty on a fresh file; never a crash, a hang, an exception or a sanitizer report. In
-// a writable folder the store always ends up on disk, so what it showed after a flush is
-// what the next open reads.
+// a writable folder the store ends up on disk, so what it showed after a flush is what
+// the next open reads; except a sound store of ours that may not be written (a newer
+// version's), which no flush commits: it keeps its bytes and every open shows the same.
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +37,11 @@ bool sameRows(const Rows& a, const Rows& b) {
     return true;
 }
 
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // Reads every value back through the typed getters, as scripts do.
 void readAll(const eng::Store& s, const Rows& rows) {
     for (const auto& [key, value] : rows) {
@@ -56,10 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::freshDir(dir);
     fuzz::writeFile(path, fuzz::asText(data, size));
 
-    Rows written;
+    Rows found, written;
+    bool kept = false;
     {
         auto store = eng::openSqliteStore(path);
-        Rows found = store->all();
+        found = store->all();
         fuzz::note("opened", std::to_string(found.size()) + " values");
         readAll(*store, found);
         store->setInt("fuzz.int", 7);
@@ -68,6 +77,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!found.empty()) store->setText(found.front().first, "replaced");
         store->flush();
         written = store->all();
+        kept = store->diskCommits() == 0;
+    }
+    const std::string input(fuzz::asText(data, size));
+    if (kept) {
+        fuzz::note("kept read-only");
+        for (int run = 0; run < 2; ++run) {
+            if (bytesOf(path) != input) fuzz::violated("a store kept read-only was changed");
+            auto store = eng::openSqliteStore(path);
+            if (!sameRows(store->all(), found)) fuzz::violated("a store kept read-only read differently");
+            store->deleteAll();
+            store->flush();
+        }
+        if (bytesOf(path) != input) fuzz::violated("a store kept read-only was changed");
+        fuzz::forgetLog();
+        return 0;
     }
     {
         auto store = eng::openSqliteStore(path);

@@ -94,12 +94,23 @@ private:
     std::string error_;
 };
 
+// The values of a file this run must not write: reads and writes work in memory, and no
+// flush commits (the open said so once in the log).
+class ReadOnlyStore final : public MapStore {
+public:
+    explicit ReadOnlyStore(std::vector<std::pair<std::string, StoreValue>> rows) { load(std::move(rows)); }
+
+protected:
+    bool commit(bool, const std::vector<Entry*>&) override { return false; }
+};
+
 }  // namespace
 
 std::unique_ptr<Store> openSqliteStore(const std::string& path) {
     try {
         sqlite::OpenedStoreFile file = sqlite::openStoreFile(path);
         if (file.db) return std::make_unique<SqliteStore>(path, file.db, std::move(file.rows));
+        if (file.readOnly) return std::make_unique<ReadOnlyStore>(std::move(file.rows));
     } catch (const std::exception& e) {
         logLine("Saved progress " + path + " cannot be opened (" + e.what() +
                 "); progress will not be saved this run");

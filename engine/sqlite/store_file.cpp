@@ -1,9 +1,9 @@
 #include "engine/sqlite/store_file.h"
 
 #include "engine/log.h"
+#include "engine/sqlite/store_access.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,8 +34,9 @@ constexpr const char* kSchema =
     "type TEXT NOT NULL CHECK (type IN ('int', 'float', 'text')), "
     "value) WITHOUT ROWID";
 
-// What to do with the file found at the path.
-enum class Verdict { Usable, SetAside, Unusable };
+// What to do with the file found at the path. ReadOnly: a sound store of ours that this
+// run must not write; its values are shown and the file is left as it is.
+enum class Verdict { Usable, ReadOnly, SetAside, Unusable };
 
 struct Attempt {
     Verdict verdict = Verdict::Unusable;
@@ -108,10 +109,15 @@ std::string integrityCheck(sqlite3* db, int& rc) {
     return result;
 }
 
-// Reads every row of our table into `a.rows`; a row of an unknown type is skipped.
-void loadRows(sqlite3* db, Attempt& a) {
+// Reads every row of our table into `a.rows`; a row of an unknown type is skipped. A
+// newer version's layout may lack our table: then it shows no values.
+void loadRows(sqlite3* db, Attempt& a, bool newerLayout) {
     int rc;
     StmtPtr st = prepare(db, "SELECT key, type, value FROM kv", rc);
+    if (rc == SQLITE_ERROR && newerLayout) {
+        a.verdict = Verdict::Usable;
+        return;
+    }
     if (rc != SQLITE_OK) {
         // Our markers but not our table: treat it as someone else's file.
         a = isDamage(rc) ? failure(rc, "reading")
@@ -177,9 +183,13 @@ Attempt attempt(const std::string& path) {
         if (!startsLikeSqlite(path, readable) && readable) return verdict(Verdict::SetAside, "not an SQLite file");
     }
 
+    const StoreAccess access = storeAccess(path, kStoreAppId, kStoreVersion);
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = access.writable
+                 ? sqlite3_open_v2(path.c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+                 : sqlite3_open_v2(access.readOnlyUri.c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK) return failure(rc, "opening");
     sqlite3_extended_result_codes(db.get(), 1);
@@ -191,10 +201,8 @@ Attempt attempt(const std::string& path) {
     if (!queryInt(db.get(), "PRAGMA user_version", version, rc)) return readFailure(db.get(), rc, "reading header");
     if (!queryInt(db.get(), "SELECT count(*) FROM sqlite_master", objects, rc))
         return readFailure(db.get(), rc, "reading schema");
-    // SQLite reads a file whose header asks for a newer writer but never writes it. When
-    // the file itself may be written, it is damaged or someone else's.
-    if (sqlite3_db_readonly(db.get(), "main") == 1 && access(path.c_str(), W_OK) == 0)
-        return verdict(Verdict::SetAside, "its header does not allow writing");
+    // Also true when the header asks for a newer SQLite to write the file.
+    const bool writable = sqlite3_db_readonly(db.get(), "main") == 0;
 
     // WAL: a commit is one append, and a process killed at any moment leaves the file
     // at its last commit. FULL syncs each commit so a flush survives power loss too.
@@ -215,13 +223,26 @@ Attempt attempt(const std::string& path) {
         a.verdict = Verdict::Usable;
     } else if (appId != kStoreAppId) {
         return verdict(Verdict::SetAside, "not a flight-game store");
-    } else if (version != kStoreVersion) {
+    } else if (version < 1) {
         return verdict(Verdict::SetAside, "unknown store version " + std::to_string(version));
     } else {
         std::string problem = integrityCheck(db.get(), rc);
         if (!problem.empty()) return verdict(unreadable(rc) ? Verdict::SetAside : Verdict::Unusable, problem);
-        loadRows(db.get(), a);
+        const bool newer = version > kStoreVersion;
+        loadRows(db.get(), a, newer);
         if (a.verdict != Verdict::Usable) return a;
+        if (newer || !writable) {
+            // A player who went back a version, or who cannot write here: the progress
+            // is theirs, so it is shown and never moved or changed.
+            a.verdict = Verdict::ReadOnly;
+            a.reason = !access.writable ? access.whyNot
+                       : newer          ? "was written by a newer version of the game"
+                                        : "cannot be written";
+            // A WAL from before holds another run's commits, to be copied into the file by
+            // that version of the game, not at our close.
+            if (access.walWasThere) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            return a;
+        }
         configure();
     }
     a.db = std::move(db);
@@ -278,12 +299,17 @@ OpenedStoreFile openStoreFile(const std::string& path) {
         a = attempt(path);
         if (a.verdict == Verdict::SetAside) a.verdict = Verdict::Unusable;
     }
+    if (a.verdict == Verdict::ReadOnly) {
+        logLine("Saved progress " + path + " " + a.reason +
+                "; playing with its values, but progress will not be saved this run");
+        return OpenedStoreFile{nullptr, std::move(a.rows), true};
+    }
     if (a.verdict != Verdict::Usable) {
         logLine("Saved progress " + path + " cannot be opened (" + a.reason +
                 "); progress will not be saved this run");
         return {};
     }
-    return OpenedStoreFile{a.db.release(), std::move(a.rows)};
+    return OpenedStoreFile{a.db.release(), std::move(a.rows), false};
 }
 
 }  // namespace eng::sqlite

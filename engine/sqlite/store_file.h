@@ -19,9 +19,11 @@ inline constexpr int kStoreVersion = 1;
 struct OpenedStoreFile {
     sqlite3* db = nullptr;   // null when no file can be used (the reason is logged)
     std::vector<std::pair<std::string, StoreValue>> rows;
+    bool readOnly = false;   // rows of a file this run must not write (db is null)
 };
 
-// Opens (or creates, with its folder) the store at `path`, ready for commits.
+// Opens (or creates, with its folder) the store at `path`, ready for commits, or reads
+// the rows of a store of ours this run must not write and closes it.
 OpenedStoreFile openStoreFile(const std::string& path);
 
 }  // namespace eng::sqlite

@@ -1,5 +1,6 @@
 // A file that is not a sound store of ours is moved aside, once, with a log line,
-// and the game starts as a fresh installation on a new file.
+// and the game starts as a fresh installation on a new file. Sound files of ours that
+// cannot be written are kept: read_only_test.cpp.
 #include "engine/log.h"
 #include "engine/sqlite/sql_file.h"
 #include "engine/sqlite/store_file.h"
@@ -86,10 +87,20 @@ const std::vector<BrokenCase>& brokenCases() {
         {"ForeignTableNamedLikeOurs",
          [](const auto& p) { ASSERT_EQ(eng::sqlite::execSql(p, "CREATE TABLE kv(key TEXT, type, value);"), ""); },
          true},
-        {"NewerStoreVersion",
+        // A newer game's file is kept as it is, unless it is damaged.
+        {"NewerStoreVersionDamaged",
          [](const auto& p) {
              writeRealStore(p);
              ASSERT_EQ(eng::sqlite::execSql(p, "PRAGMA user_version = 2;"), "");
+             std::string bytes = store_test::readBytes(p);
+             bytes.replace(4096, 4096, garbage(4096, 4));
+             store_test::writeBytes(p, bytes);
+         },
+         true},
+        {"StoreVersionZero",
+         [](const auto& p) {
+             writeRealStore(p);
+             ASSERT_EQ(eng::sqlite::execSql(p, "PRAGMA user_version = 0;"), "");
          },
          true},
         {"OurMarkersWithoutTable",

@@ -4,11 +4,15 @@
 #include "engine/sqlite/sql_file.h"
 #include "engine/sqlite/store_file.h"
 #include "engine/store.h"
+#include "child_process.h"
 #include "store_files.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <limits>
@@ -177,6 +181,45 @@ TEST_F(StoreFile, FailedFlushWritesNothingAndIsRetriedByTheNextFlush) {
     s = open();
     EXPECT_EQ(s->getInt("Moedas"), 2);
     EXPECT_EQ(s->getInt("Medalhas"), 5);
+}
+
+TEST_F(StoreFile, FlushThatTheDiskRefusesKeepsTheOldValuesAndSaysSo) {
+    {
+        auto s = open();
+        s->setInt("Moedas", 1);
+        s->flush();
+    }
+    // A child whose files may not grow: the WAL cannot take the commit, as on a full disk.
+    EXPECT_EQ(store_test::runInChild([&] {
+                  auto s = open();
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  rlimit limit{};
+                  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+                  const rlim_t roomy = limit.rlim_cur;
+                  limit.rlim_cur = 512;
+                  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+                  s->setInt("Moedas", 2);
+                  s->setText("CenaEscolhida", std::string(2000, 'x'));
+                  eng::debugLog().clear();
+                  s->flush();
+                  EXPECT_EQ(s->diskCommits(), 0);
+                  ASSERT_EQ(eng::debugLog().total(), 1);
+                  EXPECT_NE(eng::debugLog().entries().back().text.find("Could not save progress to " + path),
+                            std::string::npos);
+                  EXPECT_EQ(s->getInt("Moedas"), 2) << "the run goes on with its values";
+                  EXPECT_EQ(eng::sqlite::querySql(path, "SELECT value FROM kv WHERE key = 'Moedas'"),
+                            (std::vector<std::vector<std::string>>{{"1"}}));
+                  // Room again: the pending changes go in with the next flush.
+                  limit.rlim_cur = roomy;
+                  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+                  s->flush();
+                  EXPECT_EQ(s->diskCommits(), 1);
+              }),
+              0);
+    auto s = open();
+    EXPECT_EQ(s->getInt("Moedas"), 2);
+    EXPECT_EQ(s->getText("CenaEscolhida"), std::string(2000, 'x'));
+    EXPECT_EQ(eng::debugLog().total(), 0) << "the file is sound";
 }
 
 TEST_F(StoreFile, MissingFoldersAreCreated) {
