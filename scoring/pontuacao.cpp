@@ -100,8 +100,6 @@ void pontuacao::onFrame() {
 
     fuelBar(now);
 
-    show(caixaTexto, Colidiu::pousou && Colidiu::semCombustivel);
-    show(botoes, true);
     outcome();
 }
 
@@ -132,33 +130,31 @@ void pontuacao::fuelBar(float now) {
     }
 }
 
-// Crash wins over a missed landing, and either cancels a success.
+// Crash wins over a missed landing, and either cancels a success. Each panel is switched
+// once, to where the frame leaves it: hiding and showing again in one frame would stop
+// sounds and release held buttons inside it.
 void pontuacao::outcome() {
+    bool box = Colidiu::pousou && Colidiu::semCombustivel;
+    bool hidePanel = false, hideNotice = false, save = false;
     if (Colidiu::colidiu) {
         Colidiu::vitoria = false;
         setMessage(mensagem, Idioma_static::vocePerdeu, eng::Color::red());
-        show(menuModoJogo, false);
-        show(caixaTexto, true);
-        show(combustivelTexto, false);
-        show(botoes, true);
-        Save();
+        box = hidePanel = hideNotice = save = true;
     }
     if (Colidiu::naoPousou && !Colidiu::colidiu) {
         Colidiu::vitoria = false;
         setMessage(mensagem, Idioma_static::voceNaoPousou, eng::Color::yellow());
-        show(menuModoJogo, false);
-        show(caixaTexto, true);
-        show(botoes, true);
-        show(combustivelTexto, false);
-        Save();
+        box = hidePanel = hideNotice = save = true;
     }
     if (Colidiu::vitoria) {
         setMessage(mensagem, Idioma_static::ParabensVoceConseguiu, eng::Color::white());
-        show(menuModoJogo, false);
-        show(caixaTexto, true);
-        show(botoes, true);
-        Save();
+        box = hidePanel = save = true;
     }
+    show(caixaTexto, box);
+    show(botoes, true);
+    if (hidePanel) show(menuModoJogo, false);
+    if (hideNotice) show(combustivelTexto, false);
+    if (save) Save();
 }
 
 void pontuacao::Save() {

@@ -49,6 +49,18 @@ TEST(Outcome, CrashThenMissedLandingThenSuccessAndEitherFailureCancelsSuccess) {
     }
 }
 
+// While an outcome holds the result box stays shown: a sound started in it plays on.
+TEST(Outcome, TheResultBoxStaysUpWhileTheOutcomeHolds) {
+    ScoreWorld w("placar");
+    Colidiu::colidiu = true;
+    w.frame();
+    eng::AudioSource& fanfare = *w.object("HUD/Caixa/Fanfarra").get<eng::AudioSource>();
+    fanfare.play();
+    w.frames(10);
+    EXPECT_TRUE(fanfare.isPlaying());
+    EXPECT_TRUE(w.shown("HUD/Caixa"));
+}
+
 // The timer counts from the start, holds while crashed and starts again from zero when the
 // crash flag clears (a scenery volume left behind); a missed landing does not stop it.
 TEST(Outcome, TheTimerHoldsAtACrashAndRestartsFromZeroWhenItClears) {
