@@ -2,6 +2,8 @@
 // colours and alarm on the scorekeeper's screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/input.h"
 #include "engine/math.h"
 #include "score_world.h"
