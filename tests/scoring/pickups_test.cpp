@@ -149,4 +149,12 @@ TEST(Pickups, CoinSpinsAboutItsOwnUpAndTheCanAboutTheWorlds) {
     EXPECT_NEAR(can.up().y, up.y, 1e-4f);
 }
 
+TEST(Pickups, SoundAtTheEffectsVolume) {
+    Course c;
+    AjusteSom_static::SFXVolume = 0.35f;
+    c.step();
+    EXPECT_FLOAT_EQ(c.at("Moeda/Disco").get<eng::AudioSource>()->volume(), 0.35f);
+    EXPECT_FLOAT_EQ(c.at("Galao/Lata").get<eng::AudioSource>()->volume(), 0.35f);
+}
+
 }  // namespace
