@@ -250,6 +250,7 @@ private:
     Vec3 currentRelativeVelocity(const ContactPair& p) const;
     void deliver(const ContactEvent& e, bool sideA);
     void noteCrossing(Collider::Impl& trigger, Collider::Impl& mover);
+    bool overlapsAt(Collider::Impl& trigger, const Collider::Impl& mover, const btTransform& pose);
     void noteApproach(uint64_t key, const Collider::Impl& c0, const Collider::Impl& c1, const btManifoldPoint& pt);
 
     World& world_;
@@ -286,6 +287,7 @@ private:
     std::vector<ImpactRecord> impacts_;
     std::vector<Crossing> crossings_;
     std::vector<Collider::Impl*> sweepHits_;
+    btCollisionObject sweepProbe_;         // a mover's shape at its end pose (overlap tests)
     std::vector<ContactEvent> events_;     // waiting for deliverEvents
     std::vector<ContactEvent> delivering_;
     std::vector<WheelPush> pushes_;

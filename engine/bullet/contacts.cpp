@@ -244,7 +244,10 @@ void BulletPhysics::sweepTriggers() {
             q.hits = &hits;
             dynamics_.convexSweepTest(static_cast<const btConvexShape*>(c->shape.get()), from * child,
                                       to * child, q);
-            for (Collider::Impl* t : hits) noteCrossing(*t, *c);
+            // A mover that ends the step inside the trigger has not crossed it: the next
+            // step's scan sees it inside and reports the entry then (one entry, not two).
+            for (Collider::Impl* t : hits)
+                if (!overlapsAt(*t, *c, to * child)) noteCrossing(*t, *c);
             hits.clear();
         }
     }
@@ -262,6 +265,29 @@ void BulletPhysics::sweepTriggers() {
         e.kind = ContactEvent::Kind::Exit;
         events_.push_back(e);
     }
+}
+
+namespace {
+
+struct TouchQuery final : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) touching = true;
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool BulletPhysics::overlapsAt(Collider::Impl& trigger, const Collider::Impl& mover, const btTransform& pose) {
+    if (!trigger.object) return false;
+    sweepProbe_.setCollisionShape(mover.shape.get());
+    sweepProbe_.setWorldTransform(pose);
+    TouchQuery q;
+    dynamics_.contactPairTest(trigger.object.get(), &sweepProbe_, q);
+    sweepProbe_.setCollisionShape(nullptr);
+    return q.touching;
 }
 
 void BulletPhysics::noteCrossing(Collider::Impl& trigger, Collider::Impl& mover) {

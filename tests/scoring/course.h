@@ -54,14 +54,14 @@ public:
     }
     bool exists(const std::string& path) const { return world.find(path) != nullptr; }
 
-    // Probes fly along +z at this speed: 0.2 units a step, under the distance from which
-    // the physics sweeps a body of their size between steps.
+    // Probes fly along +z at this speed by default: 0.2 units a step, under the distance
+    // from which the physics sweeps a body of their size between steps.
     static constexpr eng::Vec3 kAhead{0, 0, 10};
 
-    // Flies `probe` from 8 units before `target` to 8 past it.
-    void flyThrough(const std::string& probe, eng::Vec3 target) {
-        start(probe, target - eng::Vec3{0, 0, 8}, kAhead);
-        steps(80);
+    // Flies `probe` from 8 units before `target` to 8 past it at `speed` units/s.
+    void flyThrough(const std::string& probe, eng::Vec3 target, float speed = kAhead.z) {
+        start(probe, target - eng::Vec3{0, 0, 8}, {0, 0, speed});
+        steps(int(16 / (speed * 0.02f)) + 1);
         park(probe);
     }
     void start(const std::string& probe, eng::Vec3 from, eng::Vec3 velocity) {

@@ -61,20 +61,24 @@ TEST(Posts, ScoreByTheirNameOnEveryPassOfTheHull) {
         const char* post;
         const char* probe;
         int perPass;
+        float speed = 10;
     };
     const Row rows[] = {
         {"5pnt", "CascoAviao", 5}, {"10pnt", "CascoAviao", 10}, {"20pnt", "CascoAviao", 20},
         {"Poste", "CascoAviao", 0},   // any other name scores nothing
         {"20pnt", "Asa", 0},          // one of the aircraft's colliders, but not its hull
         {"10pnt", "Pedra", 0},
+        // Cruise speed and faster: the hull moves further in a step than the physics lets it
+        // pass unswept, and each pass still counts once.
+        {"5pnt", "CascoAviao", 5, 20}, {"10pnt", "CascoAviao", 10, 60},
     };
     Course c;
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.post) + " / " + r.probe);
+        SCOPED_TRACE(std::string(r.post) + " / " + r.probe + " at " + std::to_string(r.speed));
         const Vec3 gate = c.at(r.post).transform().position() + Vec3{0, -7, 0};
         const int before = pontuacao_static::moedas;
-        c.flyThrough(r.probe, gate);
-        c.flyThrough(r.probe, gate);
+        c.flyThrough(r.probe, gate, r.speed);
+        c.flyThrough(r.probe, gate, r.speed);
         EXPECT_EQ(pontuacao_static::moedas - before, 2 * r.perPass);
     }
 }
