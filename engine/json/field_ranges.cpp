@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 namespace eng::json {
 
@@ -80,11 +81,19 @@ const std::vector<FieldRange> kRanges = {
     {"Canvas", "sortOrder", anyNumber()},
 };
 
-const ClassInfo* declaringClass(const ClassInfo& cls, const FieldInfo& f) {
-    for (const ClassInfo* c = &cls; c; c = c->baseName.empty() ? nullptr : findClass(c->baseName))
-        for (const FieldInfo& own : c->fields)
-            if (&own == &f) return c;
-    return nullptr;
+// The table by field, made at the first check: every host class has registered by then
+// (at start-up, or by the reader's construction). Fields of classes not linked into this
+// program are left out.
+const std::unordered_map<const FieldInfo*, Range>& rangesByField() {
+    static const auto byField = [] {
+        std::unordered_map<const FieldInfo*, Range> m;
+        for (const FieldRange& r : kRanges)
+            if (const ClassInfo* c = findClass(r.className))
+                for (const FieldInfo& f : c->fields)
+                    if (f.name == r.field) m.emplace(&f, r.range);
+        return m;
+    }();
+    return byField;
 }
 
 // A float field's final value: the file's, else the class's default.
@@ -182,11 +191,11 @@ void checkInRange(int v, const Range& r, const Where& w) {
     if (!r.contains(v)) w.fail(std::to_string(v) + " is out of range (it must be " + r.text() + ")");
 }
 
-void checkFieldValue(const ClassInfo& cls, const FieldInfo& f, const FieldData& data, const Where& w) {
-    const ClassInfo* owner = declaringClass(cls, f);
-    if (!owner || !owner->builtIn) return;
-    const Range* r = rangeOf(owner->name, f.name);
-    if (!r) return;
+void checkFieldValue(const FieldInfo& f, const FieldData& data, const Where& w) {
+    const auto& byField = rangesByField();
+    auto it = byField.find(&f);
+    if (it == byField.end()) return;
+    const Range* r = &it->second;
     if (const float* x = std::get_if<float>(&data)) {
         checkInRange(*x, *r, w);
     } else if (const int* i = std::get_if<int>(&data)) {
@@ -205,10 +214,12 @@ void checkFieldValue(const ClassInfo& cls, const FieldInfo& f, const FieldData& 
     }
 }
 
+bool hasValueRules(const ClassInfo& cls) { return cls.builtIn && (cls.name == "Camera" || cls.name == "Slider"); }
+
 void checkComponentValues(const ComponentDesc& c, const Where& w) {
-    if (!c.cls->builtIn) return;
+    if (!hasValueRules(*c.cls)) return;
     if (c.cls->name == "Camera") checkCamera(c, w);
-    else if (c.cls->name == "Slider") checkSlider(c, w);
+    else checkSlider(c, w);
 }
 
 }  // namespace eng::json

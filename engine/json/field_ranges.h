@@ -55,13 +55,15 @@ const Range* rangeOf(std::string_view className, std::string_view field);
 void checkInRange(double v, const Range& r, const Where& w);
 void checkInRange(int v, const Range& r, const Where& w);
 
-// A value just read for field `f` of a component of class `cls`; vectors and arrays are
+// A value just read for field `f` (of a host class or a script); vectors and arrays are
 // checked element by element (`w.at(i)`). Fields of script classes pass.
-void checkFieldValue(const ClassInfo& cls, const FieldInfo& f, const FieldData& data, const Where& w);
+void checkFieldValue(const FieldInfo& f, const FieldData& data, const Where& w);
 
 // Rules between the fields of one component, on its final values (the class's defaults
 // for fields the file leaves out): a camera's far plane beyond its near plane, a
 // slider's value inside its range. `w` names the object and the component.
 void checkComponentValues(const ComponentDesc& c, const Where& w);
+// Whether checkComponentValues has anything to check for this class.
+bool hasValueRules(const ClassInfo& cls);
 
 }  // namespace eng::json

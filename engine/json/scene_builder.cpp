@@ -255,6 +255,7 @@ private:
     void checkComponents() const {
         for (const ObjectDesc& o : objects_)
             for (const ComponentDesc& c : o.components) {
+                if (!hasValueRules(*c.cls)) continue;
                 std::string text = out_.file + ": object '" + o.path + "', component '" + c.cls->name + "'";
                 checkComponentValues(c, Where::start(text));
             }
@@ -384,7 +385,7 @@ private:
         size_t vi = 0;
         while (vi < values.size() && values[vi].field != &f) ++vi;
         FieldData data = readValue(f, v, w, {object, comp, int(vi), -1, false, {}, {}, {}});
-        checkFieldValue(*objects_[size_t(object)].components[size_t(comp)].cls, f, data, w);
+        checkFieldValue(f, data, w);
         auto& slot = objects_[size_t(object)].components[size_t(comp)].values;
         if (vi == slot.size()) slot.push_back({&f, std::move(data)});
         else slot[vi].data = std::move(data);
