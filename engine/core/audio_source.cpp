@@ -71,7 +71,10 @@ void AudioSource::unPause() {
     if (voice_) world().audio().resume(voice_);
 }
 
+// A value that is not a number (a script's speed gone NaN) keeps the last good one: NaN
+// would pass the clamp, and a NaN pitch would stop the playback clock for good.
 void AudioSource::setVolume(float v) {
+    if (!std::isfinite(v)) return;
     v = v < 0 ? 0 : (v > 1 ? 1 : v);
     if (v == volume_) return;
     volume_ = v;
@@ -79,7 +82,7 @@ void AudioSource::setVolume(float v) {
 }
 
 void AudioSource::setPitch(float p) {
-    if (p == pitch_) return;
+    if (!std::isfinite(p) || p == pitch_) return;
     pitch_ = p;
     if (voice_) world().audio().setPitch(voice_, p);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/json/field_ranges.h"
 #include "engine/ui.h"
 
 namespace eng::json {
@@ -85,19 +86,39 @@ std::string keyNames(unsigned mask) {
     return s.empty() ? "no other keys" : s;
 }
 
-// Upper bounds on the mesh sizes a file may ask for: a sphere of 256 segments is already
-// finer than anything drawn, and a bigger count would build a mesh that does not fit in
-// memory. (Too few segments or cells are raised to the minimum when the mesh is built.)
-// Extents past 100 km (a level is a few km) leave the range where the terrain's noise
-// and the runway's markings can be computed.
-constexpr int kMaxSegments = 256;
-constexpr int kMaxResolution = 512;
-constexpr float kMaxExtent = 100000;
+// Bounds on the mesh sizes a file may ask for: a sphere of 256 segments is already finer
+// than anything drawn, and a bigger count would build a mesh that does not fit in memory.
+// Fewer than 3 segments (or no terrain cell) is no solid at all.
+constexpr Range kSegmentsRange = within(3, 256);
+constexpr Range kResolutionRange = within(1, 512);
+// Radii and heights of round shapes; a cone may end in a point, and a torus without a
+// tube radius takes a quarter of its ring's.
+constexpr Range kLength = aboveUpTo(0, kMaxExtent);
+constexpr Range kLengthOrZero = within(0, kMaxExtent);
+// Positions and heights inside a terrain.
+constexpr Range kOffset = within(-kMaxExtent, kMaxExtent);
 
-int readCount(const Json& v, const Where& w, const char* what, int most) {
+int readCount(const Json& v, const Where& w, const Range& r) {
     int n = readInt(v, w);
-    if (n > most) w.fail(std::string(what) + " " + std::to_string(n) + " is more than " + std::to_string(most));
+    checkInRange(n, r, w);
     return n;
+}
+
+float readLength(const Json& v, const Where& w, const Range& r) {
+    float f = readFloat(v, w);
+    checkInRange(f, r, w);
+    return f;
+}
+
+// Boxes and wedges are solid along every axis; planes, terrains and runways need an area
+// (a runway may be a flat strip, and the others ignore y).
+Vec3 readMeshSize(const Json& v, const Where& w, MeshDesc::Shape shape) {
+    Vec3 s = readVec3(v, w);
+    bool solid = shape == MeshDesc::Shape::Box || shape == MeshDesc::Shape::Wedge;
+    checkInRange(s.x, kLength, w.at(0));
+    checkInRange(s.y, solid ? kLength : kLengthOrZero, w.at(1));
+    checkInRange(s.z, kLength, w.at(2));
+    return s;
 }
 
 Hill readHill(const Json& v, const Where& w, const Document& doc) {
@@ -105,13 +126,12 @@ Hill readHill(const Json& v, const Where& w, const Document& doc) {
     Hill h;
     for (const auto& [k, val] : v.items()) {
         Where kw = w.key(k);
-        float f = readFloat(val, kw);
+        float f = readLength(val, kw, k == "radius" ? kLength : kOffset);
         if (k == "x") h.x = f;
         else if (k == "z") h.z = f;
         else if (k == "height") h.height = f;
         else h.radius = f;
     }
-    if (!(h.radius > 0)) w.key("radius").fail("a hill's radius must be positive");
     return h;
 }
 
@@ -252,17 +272,13 @@ MeshDesc readMesh(const Json& v, const Where& w, const Document& doc) {
             w.fail("mesh key '" + k + "' does not apply to shape '" + shape + "' (it takes: " + keyNames(takes) + ")");
         Where kw = w.key(k);
         switch (key) {
-            case kSize:
-                m.size = readVec3(val, kw);
-                for (float e : {m.size.x, m.size.y, m.size.z})
-                    if (std::fabs(e) > kMaxExtent) kw.fail("the mesh is larger than 100000 units");
-                break;
-            case kRadius: m.radius = readFloat(val, kw); break;
-            case kRadius2: m.radius2 = readFloat(val, kw); break;
-            case kHeight: m.height = readFloat(val, kw); break;
-            case kSegments: m.segments = readCount(val, kw, "segments", kMaxSegments); break;
-            case kResolution: m.resolution = readCount(val, kw, "resolution", kMaxResolution); break;
-            case kBase: m.base = readFloat(val, kw); break;
+            case kSize: m.size = readMeshSize(val, kw, m.shape); break;
+            case kRadius: m.radius = readLength(val, kw, kLength); break;
+            case kRadius2: m.radius2 = readLength(val, kw, kLengthOrZero); break;
+            case kHeight: m.height = readLength(val, kw, kLength); break;
+            case kSegments: m.segments = readCount(val, kw, kSegmentsRange); break;
+            case kResolution: m.resolution = readCount(val, kw, kResolutionRange); break;
+            case kBase: m.base = readLength(val, kw, kOffset); break;
             case kMarkings: m.markings = readColor(val, kw); break;
             case kHills:
                 if (!val.is_array()) kw.fail("expected an array of hills, got " + describe(val));

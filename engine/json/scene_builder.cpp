@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/json/field_ranges.h"
 #include "engine/json/field_values.h"
 #include "engine/json/load_error.h"
 
@@ -67,6 +68,9 @@ void shiftRefs(ObjectDesc& o, int base) {
         }
 }
 
+// A zero scale flattens an object's colliders and bounds to nothing.
+constexpr const char* kFlatScale = "a scale of zero flattens the object (its colliders and bounds)";
+
 const std::initializer_list<std::string_view> kObjectKeys = {
     "name", "tag", "layer", "active", "keepAcrossLoads", "position", "rotation", "scale",
     "components", "children"};
@@ -96,11 +100,13 @@ public:
             if (!it->is_array()) w.key("objects").fail("expected an array of objects, got " + describe(*it));
             for (size_t i = 0; i < it->size(); ++i) readObject((*it)[i], -1, "objects[" + std::to_string(i) + "]", false);
         }
+        checkComponents();
         resolve();
     }
 
     void readTemplateRoot() {
         readObject(doc_.root, -1, "root", true);
+        checkComponents();
         resolve();
     }
 
@@ -204,9 +210,13 @@ private:
             } else if (k == "scale") {
                 if (v.is_number()) {
                     float s = readFloat(v, wk);
+                    if (s == 0) wk.fail(kFlatScale);
                     o.scale = {s, s, s};
                 } else {
                     o.scale = readVec3(v, wk);
+                    const float axes[] = {o.scale.x, o.scale.y, o.scale.z};
+                    for (size_t a = 0; a < 3; ++a)
+                        if (axes[a] == 0) wk.at(a).fail(kFlatScale);
                 }
             }
         }
@@ -227,11 +237,28 @@ private:
             } else if (k == "sun") l.sun = readColor(v, wk);
             else if (k == "ambient") l.ambient = readColor(v, wk);
             else if (k == "fog") l.fog = readColor(v, wk);
-            else if (k == "fogStart") l.fogStart = readFloat(v, wk);
-            else if (k == "fogEnd") l.fogEnd = readFloat(v, wk);
+            else if (k == "fogStart") {
+                l.fogStart = readFloat(v, wk);
+                checkInRange(l.fogStart, atLeast(0), wk);
+            } else if (k == "fogEnd") l.fogEnd = readFloat(v, wk);
             else if (k == "skyTop") l.skyTop = readColor(v, wk);
             else if (k == "skyHorizon") l.skyHorizon = readColor(v, wk);
         }
+        // Fog that ends where it starts has no depth to fade over.
+        if (!(l.fogEnd > l.fogStart))
+            w.key(j.contains("fogEnd") ? "fogEnd" : "fogStart")
+                .fail("fogEnd " + numberText(l.fogEnd) + " must lie beyond fogStart " + numberText(l.fogStart));
+    }
+
+    // Rules between the fields of each component, once every value (overrides included)
+    // is known.
+    void checkComponents() const {
+        for (const ObjectDesc& o : objects_)
+            for (const ComponentDesc& c : o.components) {
+                if (!hasValueRules(*c.cls)) continue;
+                std::string text = out_.file + ": object '" + o.path + "', component '" + c.cls->name + "'";
+                checkComponentValues(c, Where::start(text));
+            }
     }
 
     // --- templates -------------------------------------------------------------------
@@ -358,6 +385,7 @@ private:
         size_t vi = 0;
         while (vi < values.size() && values[vi].field != &f) ++vi;
         FieldData data = readValue(f, v, w, {object, comp, int(vi), -1, false, {}, {}, {}});
+        checkFieldValue(f, data, w);
         auto& slot = objects_[size_t(object)].components[size_t(comp)].values;
         if (vi == slot.size()) slot.push_back({&f, std::move(data)});
         else slot[vi].data = std::move(data);

@@ -2,6 +2,7 @@
 // animation controller, through a real World (silent audio device).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/audio.h"
@@ -118,6 +119,23 @@ TEST_F(Models, AudioSourceKeepsItsOwnPlaybackState) {
     EXPECT_TRUE(src.mute());
     src.stop();
     EXPECT_FALSE(src.isPlaying());
+}
+
+TEST_F(Models, AudioSourceKeepsItsLastPitchAndVolumeWhenGivenNoNumber) {
+    auto& o = world.createObject("som");
+    auto& src = o.add<eng::AudioSource>();
+    src.setClip("crash");
+    src.setPitch(2);
+    src.setVolume(0.5f);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        src.setPitch(bad);
+        src.setVolume(bad);
+        EXPECT_EQ(src.pitch(), 2);
+        EXPECT_EQ(src.volume(), 0.5f);
+    }
+    src.play();
+    for (int i = 0; i < 200; ++i) world.frame(1.0 / 60);
+    EXPECT_FALSE(src.isPlaying()) << "the clock still runs: the one-shot ends";
 }
 
 TEST_F(Models, AnimatorIntegerParametersPoseTheirTargets) {

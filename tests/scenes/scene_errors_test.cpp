@@ -21,6 +21,9 @@ struct BrokenCase {
 #define TARGETS R"({"name": "Alvo", "components": [{"class": "Pinger"}]}, {"name": "Nu"})"
 #define WITH(fields) R"({"objects": [)" TARGETS R"(, {"name": "A", "children": [{"name": "B", "components": [{"class": "Everything", )" fields R"(}]}]}]})"
 #define BIND(binding) WITH(R"("onPress": [)" binding "]")
+// A host component at 'A/B': HOST("RigidBody", R"("mass": 0)").
+#define HOST(cls, fields) R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"class": ")" cls R"(", )" fields R"(}]}]}]})"
+#define OUT_OF_RANGE "is out of range"
 
 const char* kCoin = R"({"name": "Moeda", "components": [{"class": "Everything"}], "children": [{"name": "Brilho"}]})";
 
@@ -77,6 +80,73 @@ const std::vector<BrokenCase> kCases = {
     {"array given a scalar", WITH(R"("counts": 3)"), {}, {"field 'counts'", "expected array of int"}},
     {"array element of the wrong kind", WITH(R"("names": ["a", 3])"), {}, {"field 'names'[1]", "expected text"}},
     {"bool array given numbers", WITH(R"("flags": [true, 0])"), {}, {"field 'flags'[1]", "expected bool"}},
+
+    // --- values out of their physical range (host classes) ---
+    {"mass zero", HOST("RigidBody", R"("mass": 0)"), {},
+     {"scenes/case.json: object 'A/B', component 'RigidBody', field 'mass': 0 " OUT_OF_RANGE}},
+    {"mass negative", HOST("RigidBody", R"("mass": -5)"), {}, {"object 'A/B', component 'RigidBody', field 'mass'", OUT_OF_RANGE}},
+    {"mass too large for the solver", HOST("RigidBody", R"("mass": 3e38)"), {}, {"component 'RigidBody', field 'mass'", OUT_OF_RANGE}},
+    {"drag negative", HOST("RigidBody", R"("drag": -0.1)"), {}, {"object 'A/B', component 'RigidBody', field 'drag'", OUT_OF_RANGE}},
+    {"angular drag negative", HOST("RigidBody", R"("angularDrag": -1)"), {}, {"field 'angularDrag'", OUT_OF_RANGE}},
+    {"max angular velocity negative", HOST("RigidBody", R"("maxAngularVelocity": -7)"), {}, {"field 'maxAngularVelocity'", OUT_OF_RANGE}},
+    {"friction of a base class negative", HOST("BoxCollider", R"("friction": -0.5)"), {},
+     {"object 'A/B', component 'BoxCollider', field 'friction'", OUT_OF_RANGE}},
+    {"bounciness above one", HOST("SphereCollider", R"("bounciness": 1.5)"), {}, {"component 'SphereCollider', field 'bounciness'", OUT_OF_RANGE}},
+    {"box size zero", HOST("BoxCollider", R"("size": [1, 0, 1])"), {}, {"component 'BoxCollider', field 'size'[1]: 0 " OUT_OF_RANGE}},
+    {"box size negative", HOST("BoxCollider", R"("size": [-2, 1, 1])"), {}, {"field 'size'[0]", OUT_OF_RANGE}},
+    {"sphere radius zero", HOST("SphereCollider", R"("radius": 0)"), {}, {"component 'SphereCollider', field 'radius'", OUT_OF_RANGE}},
+    {"capsule height negative", HOST("CapsuleCollider", R"("height": -1)"), {}, {"component 'CapsuleCollider', field 'height'", OUT_OF_RANGE}},
+    {"capsule axis", HOST("CapsuleCollider", R"("direction": 3)"), {}, {"field 'direction': 3 " OUT_OF_RANGE}},
+    {"wheel radius zero", HOST("WheelCollider", R"("radius": 0)"), {}, {"component 'WheelCollider', field 'radius'", OUT_OF_RANGE}},
+    {"wheel suspension negative", HOST("WheelCollider", R"("suspensionDistance": -0.3)"), {}, {"field 'suspensionDistance'", OUT_OF_RANGE}},
+    {"wheel spring negative", HOST("WheelCollider", R"("spring": -35000)"), {}, {"field 'spring'", OUT_OF_RANGE}},
+    {"wheel damper negative", HOST("WheelCollider", R"("damper": -1)"), {}, {"field 'damper'", OUT_OF_RANGE}},
+    {"wheel friction negative", HOST("WheelCollider", R"("sidewaysFriction": -1)"), {}, {"field 'sidewaysFriction'", OUT_OF_RANGE}},
+    {"wheel brake negative", HOST("WheelCollider", R"("brakeTorque": -10)"), {}, {"field 'brakeTorque'", OUT_OF_RANGE}},
+    {"near clip zero", HOST("Camera", R"("nearClip": 0)"), {}, {"object 'A/B', component 'Camera', field 'nearClip'", OUT_OF_RANGE}},
+    {"near clip negative", HOST("Camera", R"("nearClip": -1)"), {}, {"component 'Camera', field 'nearClip'", OUT_OF_RANGE}},
+    {"far clip before near clip", HOST("Camera", R"("farClip": 0.5, "nearClip": 1)"), {},
+     {"object 'A/B', component 'Camera', field 'farClip'", "beyond nearClip 1"}},
+    {"far clip at the near clip", HOST("Camera", R"("nearClip": 10, "farClip": 10)"), {}, {"field 'farClip'", "beyond nearClip 10"}},
+    {"near clip beyond the default far clip", HOST("Camera", R"("nearClip": 5000)"), {},
+     {"component 'Camera', field 'nearClip'", "farClip 3000"}},
+    {"field of view zero", HOST("Camera", R"("fieldOfView": 0)"), {}, {"component 'Camera', field 'fieldOfView'", OUT_OF_RANGE}},
+    {"field of view 180", HOST("Camera", R"("fieldOfView": 180)"), {}, {"field 'fieldOfView'", OUT_OF_RANGE}},
+    {"field of view negative", HOST("Camera", R"("fieldOfView": -60)"), {}, {"field 'fieldOfView'", OUT_OF_RANGE}},
+    {"viewport of no width", HOST("Camera", R"("viewportSize": [0, 1])"), {}, {"field 'viewportSize'[0]", OUT_OF_RANGE}},
+    {"volume above one", HOST("AudioSource", R"("volume": 1.5)"), {}, {"component 'AudioSource', field 'volume'", OUT_OF_RANGE}},
+    {"pitch zero", HOST("AudioSource", R"("pitch": 0)"), {}, {"component 'AudioSource', field 'pitch'", OUT_OF_RANGE}},
+    {"pitch negative", HOST("AudioSource", R"("pitch": -1)"), {}, {"field 'pitch'", OUT_OF_RANGE}},
+    {"animation speed negative", HOST("Animator", R"("speed": -90)"), {}, {"component 'Animator', field 'speed'", OUT_OF_RANGE}},
+    {"font size zero", HOST("Text", R"("fontSize": 0)"), {}, {"component 'Text', field 'fontSize'", OUT_OF_RANGE}},
+    {"scroll bar size above one", HOST("Scrollbar", R"("size": 2)"), {}, {"component 'Scrollbar', field 'size'", OUT_OF_RANGE}},
+    {"slider value outside its range", HOST("Slider", R"("value": 5, "minValue": 0, "maxValue": 1)"), {},
+     {"component 'Slider', field 'value'", "outside the slider's range"}},
+    {"override of a host value", R"({"objects": [{"template": "caixa", "name": "Copia", "overrides": {".": {"RigidBody": {"mass": 0}}}}]})",
+     {{"caixa", R"({"name": "Caixa", "components": [{"class": "RigidBody", "mass": 5}, {"class": "BoxCollider"}]})"}},
+     {"scenes/case.json: object 'Copia', override '.', component 'RigidBody', field 'mass'", OUT_OF_RANGE}},
+    {"override that puts the far clip before the near one", R"({"objects": [{"template": "olho", "overrides": {".": {"Camera": {"farClip": 0.1}}}}]})",
+     {{"olho", R"({"name": "Olho", "components": [{"class": "Camera"}]})"}},
+     {"scenes/case.json: object 'Olho', component 'Camera', field 'farClip'", "beyond nearClip"}},
+    {"scale zero", R"({"objects": [{"name": "A", "scale": 0}]})", {}, {"object 'A', key 'scale'", "zero"}},
+    {"scale with a zero axis", R"({"objects": [{"name": "A", "scale": [1, 0, 1]}]})", {}, {"object 'A', key 'scale'[1]", "zero"}},
+    {"fog ending before it starts", R"({"lighting": {"fogStart": 500, "fogEnd": 100}})", {},
+     {"case.json: lighting, key 'fogEnd'", "beyond fogStart 500"}},
+    {"fog starting behind the camera", R"({"lighting": {"fogStart": -10}})", {}, {"lighting, key 'fogStart'", OUT_OF_RANGE}},
+    {"mesh radius zero", HOST("MeshRenderer", R"("mesh": {"shape": "sphere", "radius": 0})"), {},
+     {"component 'MeshRenderer', field 'mesh', key 'radius'", OUT_OF_RANGE}},
+    {"mesh height negative", HOST("MeshCollider", R"("mesh": {"shape": "cylinder", "height": -2})"), {},
+     {"component 'MeshCollider', field 'mesh', key 'height'", OUT_OF_RANGE}},
+    {"mesh box of no depth", HOST("MeshRenderer", R"("mesh": {"shape": "box", "size": [1, 1, 0]})"), {},
+     {"field 'mesh', key 'size'[2]", OUT_OF_RANGE}},
+    {"mesh of two segments", HOST("MeshRenderer", R"("mesh": {"shape": "cylinder", "segments": 2})"), {},
+     {"field 'mesh', key 'segments'", OUT_OF_RANGE}},
+    {"terrain of no cells", HOST("TerrainCollider", R"("mesh": {"shape": "terrain", "resolution": 0})"), {},
+     {"field 'mesh', key 'resolution'", OUT_OF_RANGE}},
+    // Script fields take any finite value; what does not fit a float is refused.
+    {"script float beyond the float range", WITH(R"("speed": 1e39)"), {}, {"field 'speed'", "out of the float range"}},
+    {"host vector beyond the float range", HOST("RigidBody", R"("centerOfMass": [0, -1e300, 0])"), {},
+     {"component 'RigidBody', field 'centerOfMass'[1]", "out of the float range"}},
 
     // --- references ---
     {"dangling reference", WITH(R"("other": "A/Nope")"), {}, {"object 'A/B', component 'Everything', field 'other'", "'A/Nope' names no object"}},
