@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the game. Without the windowed game (a
 # build without SDL2/OpenGL), flies Level_01 headless and prints the outcome instead.
-# Extra arguments go to the program started.
+# Extra arguments go to the program started. Without a display the game says so and exits
+# 2; on a server, give it a virtual one: xvfb-run -a tools/run.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FG_BUILD_DIR:-$root/build}"

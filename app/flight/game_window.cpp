@@ -1,5 +1,6 @@
 #include "game_window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,29 @@ int fail(const std::string& message) {
     return 2;
 }
 
+// The first frame shown at or after each screenshot's time writes it; times may repeat.
+class ShotQueue {
+public:
+    explicit ShotQueue(std::vector<Screenshot> shots) : shots_(std::move(shots)) {
+        std::stable_sort(shots_.begin(), shots_.end(),
+                         [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
+    }
+    // Writes what is due at `time` from the back buffer; false when one could not be written.
+    bool takeDue(double time, int w, int h) {
+        bool ok = true;
+        for (; next_ < shots_.size() && shots_[next_].at <= time; ++next_)
+            if (!eng::writeScreenshotPng(shots_[next_].path, w, h)) {
+                std::fprintf(stderr, "flight: screenshot: cannot write %s\n", shots_[next_].path.c_str());
+                ok = false;
+            }
+        return ok;
+    }
+
+private:
+    std::vector<Screenshot> shots_;
+    size_t next_ = 0;
+};
+
 }  // namespace
 
 int runGame(const GameOptions& o) {
@@ -35,8 +59,14 @@ int runGame(const GameOptions& o) {
     std::string timelineText;
     if (!o.input.empty() && !timeline::readFile(o.input, timelineText, error)) return fail(error);
 
-    auto window = eng::openSdlWindow(o.window);
-    if (!window) return fail("the window could not be opened (is there a display?)");
+    eng::WindowOptions windowOptions = o.window;
+    if (o.fixedFrameRate) windowOptions.vsync = false;
+    eng::WindowError windowError;
+    auto window = eng::openSdlWindow(windowOptions, windowError);
+    if (!window && windowError.noDisplay)
+        return fail("no display to open the window on (" + windowError.text +
+                    "); on a server, run it under a virtual one: xvfb-run -a flight");
+    if (!window) return fail("the window could not be opened: " + windowError.text);
     auto renderer = eng::createGlRenderer();
     auto ui = std::make_unique<eng::UiRenderer>(window->sdlWindow(), window->glContext());
 
@@ -57,20 +87,24 @@ int runGame(const GameOptions& o) {
     timeline::Player player(*world, std::move(actions), source);
     if (!player.applyStart(error)) return fail(error);
 
-    // Until the menus exist, a missing start scene falls back to the first scenario.
-    std::string scene = o.scene;
-    if (!std::filesystem::exists(o.content + "/scenes/" + scene + ".json")) {
+    // Until the menus exist, the default start falls back to the first scenario; a scene
+    // asked for by name must load.
+    std::string scene = o.scene.empty() ? "Menu" : o.scene;
+    if (o.scene.empty() && !std::filesystem::exists(o.content + "/scenes/" + scene + ".json")) {
         eng::logLine("Scene '" + scene + "' is not in this build's content yet; starting Level_01");
         scene = "Level_01";
     }
-    if (!world->loadSceneNow(scene)) return fail("the scene did not load");
+    if (!world->loadSceneNow(scene)) {
+        const auto& log = world->log().entries();
+        return fail("the scene did not load" + (log.empty() ? std::string() : ": " + log.back().text));
+    }
 
     eng::RenderFrame frame;
+    ShotQueue shots(o.screenshots);
+    bool shotsWritten = true;
     using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
-    auto last = start;
+    auto last = Clock::now();
     double clockTime = 0;   // seconds since start as the timeline sees them
-    bool shotTaken = o.screenshot.empty();
     while (!player.quit()) {
         eng::WindowEvents events;
         if (!window->pumpEvents(world->input(), events)) break;
@@ -91,10 +125,7 @@ int runGame(const GameOptions& o) {
         world->buildRenderFrame(frame);
         renderer->draw(frame, w, h);
         ui->draw(*world, w, h);
-        if (!shotTaken && clockTime >= o.screenshotAt) {
-            shotTaken = true;
-            if (!eng::writeScreenshotPng(o.screenshot, w, h)) eng::logLine("screenshot: cannot write " + o.screenshot);
-        }
+        if (!shots.takeDue(clockTime, w, h)) shotsWritten = false;
         window->swap();
         if (o.quitAfter && clockTime >= *o.quitAfter) break;
     }
@@ -102,7 +133,7 @@ int runGame(const GameOptions& o) {
     world->quit();
     world.reset();
     ui.reset();
-    return 0;
+    return shotsWritten ? 0 : 1;
 }
 
 }  // namespace flightgame

@@ -16,19 +16,28 @@ struct Action;
 
 namespace flightgame {
 
+// A PNG of the frame shown at `at` seconds after start.
+struct Screenshot {
+    std::string path;
+    double at = 0;
+};
+
 struct GameOptions {
     std::string content;
     std::string store;   // the progress file
-    std::string scene = "Menu";
+    std::string scene;   // empty: the menu
     std::string input;   // a timeline file, or empty
     eng::WindowOptions window;
-    std::string screenshot;           // write a PNG of the frame shown at `screenshotAt`
-    double screenshotAt = 0;
-    std::optional<double> quitAfter;  // a normal quit after this many seconds
-    bool fixedFrameRate = false;      // timelines: advance exactly 1/60 s a frame
+    std::vector<Screenshot> screenshots;   // in any order
+    std::optional<double> quitAfter;       // a normal quit after this many seconds
+    // Scripted runs: advance exactly 1/60 s a frame and draw as fast as the machine can,
+    // never waiting for the wall clock or the display's refresh.
+    bool fixedFrameRate = false;
 };
 
-// Runs the game until the window closes or the game quits. Returns the exit status.
+// Runs the game until the window closes or the game quits. Returns the exit status:
+// 0 after a normal quit, 1 when a screenshot could not be written (the run still quits
+// normally), 2 when the game could not start (no display, a bad timeline or scene).
 int runGame(const GameOptions& options);
 
 }  // namespace flightgame

@@ -1,15 +1,41 @@
 // flight: the game in a window.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 
+#include "engine/scenes.h"
 #include "engine/store.h"
 #include "game_window.h"
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "flight: %s\n", message.c_str());
+    return 2;
+}
+
+// A screenshot's folder must exist before a long run is spent reaching it.
+bool folderExists(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    return folder.empty() || std::filesystem::is_directory(folder, ec);
+}
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     flightgame::GameOptions o;
     o.content = FG_CONTENT_DIR;
     std::string size;
-    double at = -1;
+    std::vector<std::string> shotPaths;
+    std::vector<double> shotTimes;
     double quitAfter = -1;
     CLI::App app{"flight: the game"};
     app.add_option("--content", o.content, "content root")->check(CLI::ExistingDirectory);
@@ -18,10 +44,19 @@ int main(int argc, char** argv) {
     app.add_option("--input", o.input, "an input timeline to play ('-' for standard input)");
     app.add_option("--window", size, "window size, WxH (default 1280x720)");
     app.add_flag("--fullscreen", o.window.fullscreen, "start in full screen (F11 toggles)");
-    auto* shot = app.add_option("--screenshot", o.screenshot, "write a PNG of the frame shown at --at");
-    app.add_option("--at", at, "seconds after start for --screenshot")->needs(shot);
-    app.add_option("--quit-after", quitAfter, "quit normally after this many seconds");
-    app.add_flag("--fixed-step", o.fixedFrameRate, "advance exactly 1/60 s a frame (scripted runs)");
+    auto* shot = app.add_option("--screenshot", shotPaths,
+                                "write a PNG of the frame shown at the matching --at (repeatable)")
+                     ->expected(1)
+                     ->take_all();
+    app.add_option("--at", shotTimes, "seconds after start, one for each --screenshot")
+        ->expected(1)
+        ->take_all()
+        ->needs(shot)
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--quit-after", quitAfter, "quit normally after this many seconds")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--fixed-step", o.fixedFrameRate,
+                 "advance exactly 1/60 s a frame, as fast as frames can be drawn (scripted runs)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -32,14 +67,26 @@ int main(int argc, char** argv) {
     }
     if (!size.empty()) {
         int w = 0, h = 0;
-        if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 160 || h < 120) {
-            std::fprintf(stderr, "flight: --window: expected WxH such as 1280x720, got '%s'\n", size.c_str());
-            return 2;
-        }
+        if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 160 || h < 120)
+            return fail("--window: expected WxH such as 1280x720, got '" + size + "'");
         o.window.width = w;
         o.window.height = h;
     }
-    if (at >= 0) o.screenshotAt = at;
+    if (!o.scene.empty() && eng::Scenes::buildIndexOf(o.scene) < 0)
+        return fail("--scene: '" + o.scene + "' is not a scene of the build list");
+    if (shotPaths.size() != shotTimes.size())
+        return fail("each --screenshot needs its --at (" + std::to_string(shotPaths.size()) +
+                    " screenshots, " + std::to_string(shotTimes.size()) + " times)");
+    for (size_t i = 0; i < shotPaths.size(); ++i) {
+        if (!std::isfinite(shotTimes[i])) return fail("--at: not a time: " + seconds(shotTimes[i]));
+        if (quitAfter >= 0 && shotTimes[i] > quitAfter)
+            return fail("--screenshot " + shotPaths[i] + " --at " + seconds(shotTimes[i]) +
+                        " is later than --quit-after " + seconds(quitAfter) + ": it would never be taken");
+        if (!folderExists(shotPaths[i]))
+            return fail("--screenshot: cannot write " + shotPaths[i] + ": no such folder");
+        o.screenshots.push_back({shotPaths[i], shotTimes[i]});
+    }
+    if (!std::isfinite(quitAfter)) return fail("--quit-after: not a time: " + seconds(quitAfter));
     if (quitAfter >= 0) o.quitAfter = quitAfter;
     if (o.store.empty()) o.store = eng::defaultStorePath();
     return flightgame::runGame(o);

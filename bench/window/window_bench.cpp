@@ -3,6 +3,8 @@
 // window, and the simulation alone. A frame is World::frame, the render snapshot, the
 // scene, the UI and the swap; the empty frame skips the first two and draws no items.
 // GL work is queued: on a software renderer most of it is paid inside the swap.
+// allocs/frame counts operator new in a steady frame (C++ code: ours and the standard
+// library's; the C libraries below allocate with malloc): it should stay 0.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "support/alloc_counter.h"
 
 using namespace eng;
 
@@ -65,6 +68,11 @@ std::unique_ptr<World> makeLevel() {
     return world;
 }
 
+void pump(Game& g) {
+    WindowEvents events;
+    g.window->pumpEvents(g.world->input(), events);
+}
+
 std::unique_ptr<Game>& game() {
     static std::unique_ptr<Game> g = [] {
         auto st = std::make_unique<Game>();
@@ -85,7 +93,19 @@ std::unique_ptr<Game>& game() {
         st->renderer = createGlRenderer();
         st->ui = std::make_unique<UiRenderer>(st->window->sdlWindow(), st->window->glContext());
         st->world = makeLevel();
-        if (!st->renderer || !st->ui->ok() || !st->world) st->error = "the game could not be set up";
+        if (!st->renderer || !st->ui->ok() || !st->world) {
+            st->error = "the game could not be set up";
+            return st;
+        }
+        // A few whole frames first: meshes uploaded, scripts started, buffers at size.
+        for (int i = 0; i < 30; ++i) {
+            pump(*st);
+            st->world->frame(kFrame);
+            st->world->buildRenderFrame(st->frame);
+            st->renderer->draw(st->frame, kWidth, kHeight);
+            st->ui->draw(*st->world, kWidth, kHeight);
+            st->window->swap();
+        }
         return st;
     }();
     return g;
@@ -100,11 +120,6 @@ Game* ready(benchmark::State& state) {
     return g;
 }
 
-void pump(Game& g) {
-    WindowEvents events;
-    g.window->pumpEvents(g.world->input(), events);
-}
-
 using Clock = std::chrono::steady_clock;
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -113,7 +128,9 @@ void BM_Level01Frame(benchmark::State& state) {
     Game* g = ready(state);
     if (!g) return;
     double sim = 0, snapshot = 0, scene = 0, ui = 0, swap = 0;
+    long long allocs = 0;
     for (auto _ : state) {
+        long long before = fg::allocationCount();
         pump(*g);
         auto t0 = Clock::now();
         g->world->frame(kFrame);
@@ -126,6 +143,7 @@ void BM_Level01Frame(benchmark::State& state) {
         auto t4 = Clock::now();
         g->window->swap();
         auto t5 = Clock::now();
+        allocs += fg::allocationCount() - before;
         sim += ms(t1 - t0);
         snapshot += ms(t2 - t1);
         scene += ms(t3 - t2);
@@ -144,6 +162,7 @@ void BM_Level01Frame(benchmark::State& state) {
     state.counters["scene_ms"] = scene / n;
     state.counters["ui_ms"] = ui / n;
     state.counters["swap_ms"] = swap / n;
+    state.counters["allocs/frame"] = double(allocs) / n;
 }
 BENCHMARK(BM_Level01Frame)->Unit(benchmark::kMillisecond);
 
@@ -169,11 +188,14 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 void BM_Level01WorldOnly(benchmark::State& state) {
     Game* g = ready(state);
     if (!g) return;
+    long long before = fg::allocationCount();
     for (auto _ : state) {
         g->world->frame(kFrame);
         g->world->buildRenderFrame(g->frame);
     }
+    double allocs = double(fg::allocationCount() - before);
     state.counters["items"] = double(g->frame.items.size());
+    state.counters["allocs/frame"] = allocs / double(state.iterations());
 }
 BENCHMARK(BM_Level01WorldOnly)->Unit(benchmark::kMicrosecond);
 

@@ -619,10 +619,12 @@ void World::buildRenderFrame(RenderFrame& out) const {
         v.background = c->background;
         v.depth = c->depth;
         v.clearSky = c->clearSky;
-        out.cameras.push_back(v);
+        // Kept in depth order as they come (after any of equal depth): stable, and no
+        // scratch buffer as std::stable_sort would allocate every frame.
+        auto at = std::upper_bound(out.cameras.begin(), out.cameras.end(), v.depth,
+                                   [](int depth, const CameraView& c) { return depth < c.depth; });
+        out.cameras.insert(at, v);
     }
-    std::stable_sort(out.cameras.begin(), out.cameras.end(),
-                     [](const CameraView& a, const CameraView& b) { return a.depth < b.depth; });
     for (MeshRenderer* r : renderers_) {
         if (!r->activeAndEnabled()) continue;
         auto data = r->meshData();

@@ -3,6 +3,7 @@
 // A failed AL call leaves the voice silent; nothing here throws or aborts.
 #include "engine/core/audio_device.h"
 #include "engine/log.h"
+#include "engine/openal/quiet_device_open.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -212,7 +213,11 @@ VoiceState OpenAlAudioDevice::voiceState(VoiceId v) const {
 }  // namespace
 
 std::unique_ptr<AudioDevice> openAudioDevice() {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    {
+        QuietDeviceOpen quiet;
+        device = alcOpenDevice(nullptr);
+    }
     if (!device) {
         logLine(kMutedLine);
         return openSilentAudioDevice();

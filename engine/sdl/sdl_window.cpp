@@ -3,9 +3,11 @@
 // left button is finger 0, touch-screen fingers take the lowest free id from 1.
 #include "engine/sdl/sdl_window.h"
 
+#include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,9 @@ SDL_Keycode sdlFromKey(Key k) {
 
 class SdlWindow final : public PlatformWindow {
 public:
-    SdlWindow(SDL_Window* w, SDL_GLContext gl) : window_(w), gl_(gl) { fingers_.reserve(16); }
+    SdlWindow(SDL_Window* w, SDL_GLContext gl, bool presents) : window_(w), gl_(gl), presents_(presents) {
+        fingers_.reserve(16);
+    }
     ~SdlWindow() override {
         SDL_GL_DeleteContext(gl_);
         SDL_DestroyWindow(window_);
@@ -57,7 +61,12 @@ public:
     }
 
     bool pumpEvents(Input& input, WindowEvents& ev) override;
-    void swap() override { SDL_GL_SwapWindow(window_); }
+    void swap() override {
+        SDL_GL_SwapWindow(window_);
+        // An off-screen surface's swap is a no-op: without it, the driver queues every
+        // frame's commands and memory grows without bound.
+        if (!presents_) glFinish();
+    }
     int width() const override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -93,6 +102,7 @@ private:
 
     SDL_Window* window_;
     SDL_GLContext gl_;
+    bool presents_;   // a display shows what is swapped
     RawEventHandler raw_;
     std::vector<Finger> fingers_;
     bool mouseDown_ = false;
@@ -203,14 +213,31 @@ void push(SDL_Event& e) {
     if (SDL_PushEvent(&e) < 0) logLine(std::string("window: cannot queue an event: ") + SDL_GetError());
 }
 
+// The drivers that show a window to someone, as SDL would try them. Wayland only in a
+// Wayland session: probing it elsewhere prints its own complaint on stderr.
+std::string displayDrivers() {
+    std::string list = "x11";
+    if (std::getenv("WAYLAND_DISPLAY")) list += ",wayland";
+    return list + ",KMSDRM";
+}
+
+bool presents(const char* driver) {
+    std::string d = driver ? driver : "";
+    return d != "offscreen" && d != "dummy" && d != "evdev";
+}
+
 }  // namespace
 
-std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o) {
+std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o, WindowError& error) {
+    error = {};
     // One stream per device: no fingers made from the mouse, no clicks made from fingers.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // SDL_VIDEODRIVER in the environment still wins over this hint.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        logLine(std::string("window: no video: ") + SDL_GetError());
+        error.noDisplay = true;
+        error.text = SDL_GetError();
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -223,13 +250,13 @@ std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o) {
     SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      o.width, o.height, flags);
     if (!w) {
-        logLine(std::string("window: cannot open: ") + SDL_GetError());
+        error.text = std::string("cannot open: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GLContext gl = SDL_GL_CreateContext(w);
     if (!gl) {
-        logLine(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        error.text = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(w);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -237,7 +264,14 @@ std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o) {
     SDL_GL_MakeCurrent(w, gl);
     if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync)
         logLine("window: no vsync on this display");
-    return std::make_unique<SdlWindow>(w, gl);
+    return std::make_unique<SdlWindow>(w, gl, presents(SDL_GetCurrentVideoDriver()));
+}
+
+std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o) {
+    WindowError error;
+    auto window = openSdlWindow(o, error);
+    if (!window) logLine((error.noDisplay ? "window: no display: " : "window: ") + error.text);
+    return window;
 }
 
 void pushSyntheticKey(PlatformWindow& window, Key key, bool down) {

@@ -2,12 +2,23 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/core/platform_window.h"
 
 namespace eng {
 
-// nullptr (and a log line) when no display or no suitable context is available.
+// Why a window did not open.
+struct WindowError {
+    bool noDisplay = false;   // nothing to show a window on (no X11, Wayland or KMS display)
+    std::string text;         // SDL's reason
+};
+
+// nullptr, with the reason in `error`, when no display or no suitable context is available.
+// Only real displays are tried unless SDL_VIDEODRIVER names a driver: SDL's own fallback
+// to an invisible off-screen surface would run the game unseen.
+std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& options, WindowError& error);
+// The same, with the reason as a log line.
 std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& options);
 
 // Fake OS input on the window's event queue, handled by the next pumpEvents exactly as

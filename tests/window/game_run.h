@@ -45,7 +45,8 @@ inline int countOccurrences(const std::string& text, const std::string& what) {
 struct GameRun {
     std::vector<std::string> args;   // after the common ones below
     std::string timeline;            // written to a file and passed as --input when not empty
-    std::string audioDrivers = "null";
+    std::string audioDrivers = "null";   // ALSOFT_DRIVERS; empty: OpenAL Soft's own choice
+    bool display = true;                 // false: no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER
     // Called once the game is running (its screenshot exists), with its process id; for
     // runs that end from outside. Without it the run must end by itself.
     std::function<void(pid_t)> whileRunning;
@@ -73,10 +74,15 @@ inline GameResult runGame(const TempDir& dir, const GameRun& run) {
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> dropped{"ALSOFT_DRIVERS=", "ALSOFT_LOGLEVEL="};
+    if (!run.display) dropped.insert(dropped.end(), {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).rfind("ALSOFT_DRIVERS=", 0) != 0) env.emplace_back(*e);
-    env.push_back("ALSOFT_DRIVERS=" + run.audioDrivers);
+    for (char** e = environ; *e; ++e) {
+        std::string_view v(*e);
+        if (std::none_of(dropped.begin(), dropped.end(), [&](const std::string& d) { return v.rfind(d, 0) == 0; }))
+            env.emplace_back(v);
+    }
+    if (!run.audioDrivers.empty()) env.push_back("ALSOFT_DRIVERS=" + run.audioDrivers);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

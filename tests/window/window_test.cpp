@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "engine/store.h"
@@ -23,28 +24,43 @@ protected:
     }
 };
 
-// A screenshot of Level_01 at `at` seconds, throttle (and boost, for a shorter run) held
-// from 0.5 s.
-Picture levelShot(const TempDir& dir, const std::string& name, double at) {
+struct Shot {
+    std::string name;
+    double at;
+};
+
+// Screenshots of Level_01, all from one run, throttle (and boost, for a shorter run) held
+// from 0.5 s; the run quits just after the last.
+std::vector<Picture> levelShots(const TempDir& dir, const std::vector<Shot>& shots) {
     GameRun run;
-    std::string shot = dir.file(name);
-    run.args = {"--scene", "Level_01", "--screenshot", shot, "--at", std::to_string(at),
-                "--quit-after", std::to_string(at + 0.05)};
+    run.args = {"--scene", "Level_01"};
+    double last = 0;
+    for (const Shot& s : shots) {
+        run.args.insert(run.args.end(), {"--screenshot", dir.file(s.name), "--at", std::to_string(s.at)});
+        last = std::max(last, s.at);
+    }
+    run.args.insert(run.args.end(), {"--quit-after", std::to_string(last + 0.05)});
     run.timeline = "0.5 key down W\n0.5 key down LeftShift\n";
     GameResult r = runGame(dir, run);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(r.timedOut);
-    return loadPicture(shot);
+    std::vector<Picture> pictures;
+    for (const Shot& s : shots) pictures.push_back(loadPicture(dir.file(s.name)));
+    return pictures;
 }
 
+// One run, two moments: parked on the runway, then climbing out.
 TEST_F(GameWindow, AfterTakeOffTheScreenshotShowsSkyAboveGround) {
     TempDir dir;
-    Picture parked = levelShot(dir, "parked.png", 0.2);
-    Picture flying = levelShot(dir, "flying.png", 7.0);   // airborne from about 6 s
+    // Given out of order: each is taken when its time comes.
+    std::vector<Picture> shots = levelShots(dir, {{"flying.png", 7.0}, {"parked.png", 0.2}});
+    const Picture& flying = shots[0];   // airborne from about 6 s
+    const Picture& parked = shots[1];
     ASSERT_FALSE(flying.empty()) << "no screenshot was written";
     ASSERT_FALSE(parked.empty());
     EXPECT_EQ(flying.width, 640);
     EXPECT_EQ(flying.height, 360);
+    EXPECT_EQ(parked.width, 640);
 
     // Lit, fogged geometry over a sky gradient: a blank or single-colour frame has a handful.
     EXPECT_GT(distinctColours(flying), 2000);
@@ -64,15 +80,17 @@ TEST_F(GameWindow, AfterTakeOffTheScreenshotShowsSkyAboveGround) {
 }
 
 struct AudioCase {
-    const char* drivers;
-    int mutedLines;
+    const char* name;
+    const char* drivers;   // ALSOFT_DRIVERS; empty: unset
+    int mutedLines;        // -1: depends on the machine's sound card
 };
 
 void PrintTo(const AudioCase& c, std::ostream* os) { *os << "ALSOFT_DRIVERS=" << c.drivers; }
 
 class GameAudio : public GameWindow, public ::testing::WithParamInterface<AudioCase> {};
 
-// Without a device the game runs on, silent, and says so once.
+// Without a device the game runs on, silent, and says so once, in its own words: the
+// sound libraries' probing stays off the terminal.
 TEST_P(GameAudio, RunsWithOrWithoutASoundDevice) {
     TempDir dir;
     GameRun run;
@@ -81,13 +99,85 @@ TEST_P(GameAudio, RunsWithOrWithoutASoundDevice) {
     run.timeline = "0.1 key down W\n";   // the engine sound changes pitch
     GameResult r = runGame(dir, run);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(countOccurrences(r.err, kMutedLine), GetParam().mutedLines) << r.err;
+    if (GetParam().mutedLines >= 0) {
+        EXPECT_EQ(countOccurrences(r.err, kMutedLine), GetParam().mutedLines) << r.err;
+    }
+    EXPECT_EQ(countOccurrences(r.err, "ALSA lib"), 0) << r.err;
+    EXPECT_EQ(countOccurrences(r.err, "AL lib:"), 0) << r.err;
     EXPECT_TRUE(fs::exists(dir.file("shot.png"))) << "the game did not reach its frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GameAudio,
-                         ::testing::Values(AudioCase{"null", 0}, AudioCase{"no-such-driver", 1}),
-                         [](const auto& info) { return info.param.mutedLines ? "NoDevice" : "NullDevice"; });
+                         ::testing::Values(AudioCase{"NullDevice", "null", 0},
+                                           AudioCase{"NoDevice", "no-such-driver", 1},
+                                           AudioCase{"Alsa", "alsa", -1},
+                                           AudioCase{"DefaultDrivers", "", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> args;   // "{dir}" stands for the run's folder
+    int exitCode;
+    const char* message;             // on standard error
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class GameArguments : public GameWindow, public ::testing::WithParamInterface<ArgumentCase> {};
+
+// A run that cannot do what it was asked says why and fails, rather than playing on.
+TEST_P(GameArguments, FailWithTheReason) {
+    const ArgumentCase& c = GetParam();
+    TempDir dir;
+    GameRun run;
+    for (std::string a : c.args) {
+        if (auto at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, dir.path.string());
+        run.args.push_back(a);
+    }
+    run.timeout = std::chrono::seconds(20);
+    GameResult r = runGame(dir, run);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameArguments,
+    ::testing::Values(
+        ArgumentCase{"UnknownScene", {"--scene", "Nowhere", "--quit-after", "0.2"}, 2,
+                     "--scene: 'Nowhere' is not a scene of the build list"},
+        ArgumentCase{"SceneWithoutFile", {"--scene", "Level_08", "--quit-after", "0.2"}, 2,
+                     "the scene did not load"},
+        ArgumentCase{"ScreenshotAfterQuit",
+                     {"--scene", "Level_01", "--screenshot", "{dir}/late.png", "--at", "3", "--quit-after", "1"},
+                     2, "is later than --quit-after 1"},
+        ArgumentCase{"ScreenshotWithoutTime",
+                     {"--scene", "Level_01", "--screenshot", "{dir}/a.png", "--screenshot", "{dir}/b.png",
+                      "--at", "0.1", "--quit-after", "0.2"},
+                     2, "each --screenshot needs its --at"},
+        ArgumentCase{"ScreenshotFolderMissing",
+                     {"--scene", "Level_01", "--screenshot", "{dir}/no/shot.png", "--at", "0.1", "--quit-after", "0.2"},
+                     2, "no such folder"},
+        // The folder exists but the file cannot be made there (it names the folder itself).
+        ArgumentCase{"ScreenshotUnwritable",
+                     {"--scene", "Level_01", "--screenshot", "{dir}", "--at", "0.1", "--quit-after", "0.2"},
+                     1, "screenshot: cannot write"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a display the game does not run unseen: one line says what to do, and it fails.
+TEST(GameWithoutDisplay, SaysSoInOneLineAndExits) {
+    TempDir dir;
+    GameRun run;
+    run.display = false;
+    run.args = {"--scene", "Level_01", "--quit-after", "1"};
+    run.timeout = std::chrono::seconds(20);
+    GameResult r = runGame(dir, run);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(countOccurrences(r.err, "\n"), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("flight: no display", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
+}
 
 struct QuitCase {
     const char* name;
