@@ -1,5 +1,7 @@
 // The debug log: diagnostic lines of the game and the host. Consecutive repeats of a
-// line are collapsed into one entry with a count, so per-step diagnostics cannot flood it.
+// line are collapsed into one entry with a count, so per-step diagnostics cannot flood it,
+// and only the latest entries are kept, so a long session's memory stays flat (every line
+// is still echoed as it arrives).
 #pragma once
 
 #include <cstdio>
@@ -16,11 +18,16 @@ struct LogEntry {
 
 class Log {
 public:
+    // Entries kept in memory; older ones are dropped a block at a time.
+    static constexpr size_t kKeptEntries = 4096;
+
     void write(std::string_view line);
     const std::vector<LogEntry>& entries() const { return entries_; }
     // Total lines written, repeats included.
     long long total() const { return total_; }
-    // How many times a line with exactly this text was written.
+    // Entries dropped because more than kKeptEntries were written.
+    long long dropped() const { return dropped_; }
+    // How many times a line with exactly this text was written (among the kept entries).
     int count(std::string_view text) const;
     void clear();
     // Where lines are echoed as they arrive (stderr by default; nullptr for none).
@@ -30,6 +37,7 @@ private:
     void flushRepeat();
     std::vector<LogEntry> entries_;
     long long total_ = 0;
+    long long dropped_ = 0;
     std::FILE* echo_ = stderr;
     int echoedCount_ = 0;
 };

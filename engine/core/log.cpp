@@ -19,6 +19,11 @@ void Log::write(std::string_view line) {
         return;
     }
     flushRepeat();
+    if (entries_.size() >= kKeptEntries + kKeptEntries / 8) {
+        const size_t drop = entries_.size() - kKeptEntries + 1;
+        entries_.erase(entries_.begin(), entries_.begin() + long(drop));
+        dropped_ += long(drop);
+    }
     entries_.push_back(LogEntry{std::string(line), 1});
     echoedCount_ = 1;
     if (echo_) {
@@ -37,6 +42,7 @@ int Log::count(std::string_view text) const {
 void Log::clear() {
     entries_.clear();
     total_ = 0;
+    dropped_ = 0;
     echoedCount_ = 0;
 }
 

@@ -94,6 +94,20 @@ TEST(DebugLog, RepeatsCollapseIntoOneEntry) {
     EXPECT_EQ(log.total(), 52);
 }
 
+TEST(DebugLog, KeepsOnlyTheLatestEntriesOfALongSession) {
+    eng::Log log;
+    log.setEcho(nullptr);
+    // Two alternating lines never collapse: a long session must not keep them all.
+    const long long lines = 20 * eng::Log::kKeptEntries;
+    for (long long i = 0; i < lines; ++i) log.write(i % 2 ? "Sem Avião" : "Freiando oavião");
+    log.write("the last line");
+    EXPECT_LE(log.entries().size(), eng::Log::kKeptEntries + eng::Log::kKeptEntries / 8);
+    EXPECT_GE(log.entries().size(), eng::Log::kKeptEntries);
+    EXPECT_EQ(log.entries().back().text, "the last line");
+    EXPECT_EQ(log.total(), lines + 1);
+    EXPECT_EQ(log.dropped() + (long long)log.entries().size(), lines + 1);
+}
+
 TEST_F(Models, AudioSourceKeepsItsOwnPlaybackState) {
     auto& o = world.createObject("som");
     auto& src = o.add<eng::AudioSource>();
