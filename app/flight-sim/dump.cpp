@@ -1,5 +1,9 @@
 #include "dump.h"
 
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/physics.h"
@@ -7,7 +11,6 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "json_writer.h"
 #include "state/shared_state.h"
 
 namespace sim {
@@ -22,99 +25,59 @@ const char* currentOutcome() {
 
 namespace {
 
-void vec3(JsonWriter& j, eng::Vec3 v) {
-    j.beginArray(true);
-    j.value(v.x);
-    j.value(v.y);
-    j.value(v.z);
-    j.endArray();
+using Json = nlohmann::ordered_json;   // keys stay in the order they are written
+
+// A float as the double its shortest decimal text reads as: 0.1f is written 0.1, not
+// 0.100000001490116. Not finite: null.
+Json number(float f) {
+    if (!std::isfinite(f)) return nullptr;
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, f).ptr;
+    double d = 0;
+    std::from_chars(text, end, d);
+    return d;
 }
 
-void colour(JsonWriter& j, eng::Color c) {
-    j.beginArray(true);
-    j.value(c.r);
-    j.value(c.g);
-    j.value(c.b);
-    j.value(c.a);
-    j.endArray();
-}
+Json vec3(eng::Vec3 v) { return Json::array({number(v.x), number(v.y), number(v.z)}); }
 
-void objectName(JsonWriter& j, const eng::Object* o) {
-    if (o)
-        j.value(o->name());
-    else
-        j.null();
-}
+Json colour(eng::Color c) { return Json::array({number(c.r), number(c.g), number(c.b), number(c.a)}); }
 
-void sharedValue(JsonWriter& j, const SharedValue& v) {
+Json objectName(const eng::Object* o) { return o ? Json(o->name()) : Json(nullptr); }
+
+Json sharedValue(const SharedValue& v) {
     void* p = v.address;
     switch (v.kind) {
-        case SharedKind::Bool: j.value(*static_cast<bool*>(p)); break;
-        case SharedKind::Int: j.value(*static_cast<int*>(p)); break;
-        case SharedKind::Float: j.value(*static_cast<float*>(p)); break;
+        case SharedKind::Bool: return *static_cast<bool*>(p);
+        case SharedKind::Int: return *static_cast<int*>(p);
+        case SharedKind::Float: return number(*static_cast<float*>(p));
         case SharedKind::Text: {
             auto& t = *static_cast<game_state::Text*>(p);
-            if (t)
-                j.value(*t);
-            else
-                j.null();
-            break;
+            return t ? Json(*t) : Json(nullptr);
         }
         case SharedKind::BodyRef: {
             eng::RigidBody* b = static_cast<eng::Ref<eng::RigidBody>*>(p)->get();
-            objectName(j, b ? &b->object() : nullptr);
-            break;
+            return objectName(b ? &b->object() : nullptr);
         }
-        case SharedKind::ObjectRef: objectName(j, static_cast<eng::Ref<eng::Object>*>(p)->get()); break;
+        case SharedKind::ObjectRef: return objectName(static_cast<eng::Ref<eng::Object>*>(p)->get());
         case SharedKind::RaycastHit: {
             auto& h = *static_cast<eng::RaycastHit*>(p);
             eng::Collider* c = h.collider.get();
-            if (!c) {
-                j.null();
-                break;
-            }
-            j.beginObject();
-            j.key("distance");
-            j.value(h.distance);
-            j.key("point");
-            vec3(j, h.point);
-            j.key("collider");
-            j.value(c->object().name());
-            j.endObject();
-            break;
+            if (!c) return nullptr;
+            return {{"distance", number(h.distance)}, {"point", vec3(h.point)}, {"collider", c->object().name()}};
         }
-        case SharedKind::BoolArray:
-            j.beginArray(true);
-            for (bool b : *static_cast<std::array<bool, 6>*>(p)) j.value(b);
-            j.endArray();
-            break;
+        case SharedKind::BoolArray: return *static_cast<std::array<bool, 6>*>(p);
         case SharedKind::Interstitial: {
             auto& ad = *static_cast<std::shared_ptr<eng::InterstitialAd>*>(p);
-            if (!ad) {
-                j.null();
-                break;
-            }
-            j.beginObject();
-            j.key("unitId");
-            j.value(ad->unitId());
-            j.key("loaded");
-            j.value(ad->isLoaded());
-            j.endObject();
-            break;
+            if (!ad) return nullptr;
+            return {{"unitId", ad->unitId()}, {"loaded", ad->isLoaded()}};
         }
         case SharedKind::RewardedVideo: {
             auto& video = *static_cast<std::shared_ptr<eng::RewardedVideoService>*>(p);
-            if (!video) {
-                j.null();
-                break;
-            }
-            j.beginObject();
-            j.key("loaded");
-            j.value(video->isLoaded());
-            j.endObject();
-            break;
+            if (!video) return nullptr;
+            return {{"loaded", video->isLoaded()}};
         }
     }
+    return nullptr;
 }
 
 // The object a watch name means: by name or path, active or not (the dump says which).
@@ -136,95 +99,57 @@ eng::Object* findWatched(const eng::World& world, const std::string& name) {
     return nullptr;
 }
 
-void watchedObject(JsonWriter& j, eng::Object* o) {
-    if (!o) {
-        j.null();
-        return;
-    }
-    j.beginObject();
-    j.key("active");
-    j.value(o->activeInHierarchy());
+Json watchedObject(eng::Object* o) {
+    if (!o) return nullptr;
+    Json j;
+    j["active"] = o->activeInHierarchy();
     eng::Transform& t = o->transform();
-    j.key("position");
-    vec3(j, t.position());
-    j.key("euler");
-    vec3(j, t.eulerAngles());
-    j.key("scale");
-    vec3(j, t.localScale());
-    if (auto* body = o->get<eng::RigidBody>()) {
-        j.key("velocity");
-        vec3(j, body->velocity());
-    }
-    if (auto* text = o->get<eng::Text>()) {
-        j.key("text");
-        j.value(text->text);
-    }
-    if (auto* image = o->get<eng::Image>()) {
-        j.key("colour");
-        colour(j, image->color);
-    } else if (auto* r = o->get<eng::MeshRenderer>()) {
-        j.key("colour");
-        colour(j, r->color());
-    }
+    j["position"] = vec3(t.position());
+    j["euler"] = vec3(t.eulerAngles());
+    j["scale"] = vec3(t.localScale());
+    if (auto* body = o->get<eng::RigidBody>()) j["velocity"] = vec3(body->velocity());
+    if (auto* text = o->get<eng::Text>()) j["text"] = text->text;
+    if (auto* image = o->get<eng::Image>())
+        j["colour"] = colour(image->color);
+    else if (auto* r = o->get<eng::MeshRenderer>())
+        j["colour"] = colour(r->color());
     if (auto* slider = o->get<eng::Slider>()) {
-        j.key("value");
-        j.value(slider->value());
-        j.key("maximum");
-        j.value(slider->maxValue());
+        j["value"] = number(slider->value());
+        j["maximum"] = number(slider->maxValue());
     }
-    j.endObject();
+    return j;
 }
 
 }  // namespace
 
 std::string buildDump(eng::World& world, const std::vector<std::string>& watch) {
-    std::string out;
-    JsonWriter j(out);
-    j.beginObject();
-    j.key("scene");
-    j.value(world.scenes().activeName());
-    j.key("frames");
-    j.value(world.frameCount());
-    j.key("steps");
-    j.value(world.stepCount());
-    j.key("time");
-    j.value(world.time());
-    j.key("outcome");
-    j.value(currentOutcome());
+    Json j;
+    j["scene"] = world.scenes().activeName();
+    j["frames"] = world.frameCount();
+    j["steps"] = world.stepCount();
+    j["time"] = number(world.time());
+    j["outcome"] = currentOutcome();
 
-    j.key("shared");
-    j.beginObject();
-    forEachSharedValue([&](const SharedValue& v) {
-        j.key(v.key);
-        sharedValue(j, v);
-    });
-    j.endObject();
+    Json& shared = j["shared"] = Json::object();
+    forEachSharedValue([&](const SharedValue& v) { shared[v.key] = sharedValue(v); });
 
-    j.key("store");
-    j.beginObject();
+    Json& store = j["store"] = Json::object();
     for (const auto& [k, v] : world.store().all()) {
-        j.key(k);
-        if (auto* i = std::get_if<int32_t>(&v)) j.value(int(*i));
-        else if (auto* f = std::get_if<float>(&v)) j.value(*f);
-        else j.value(std::get<std::string>(v));
+        if (auto* i = std::get_if<int32_t>(&v)) store[k] = *i;
+        else if (auto* f = std::get_if<float>(&v)) store[k] = number(*f);
+        else store[k] = std::get<std::string>(v);
     }
-    j.endObject();
 
-    j.key("objects");
-    j.beginObject();
-    for (const std::string& name : watch) {
-        j.key(name);
-        watchedObject(j, findWatched(world, name));
-    }
-    j.endObject();
+    Json& objects = j["objects"] = Json::object();
+    for (const std::string& name : watch) objects[name] = watchedObject(findWatched(world, name));
 
-    j.key("log");
-    j.beginArray();
+    Json& log = j["log"] = Json::array();
     for (const eng::LogEntry& e : world.log().entries())
-        j.value(e.count == 1 ? e.text : e.text + " (repeated " + std::to_string(e.count) + " times)");
-    j.endArray();
-    j.endObject();
-    return out;
+        log.push_back(e.count == 1 ? e.text : e.text + " (repeated " + std::to_string(e.count) + " times)");
+
+    // Texts come from scenes, the store and the timeline: a byte that is not UTF-8 is
+    // written as U+FFFD so the document always parses.
+    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace sim

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,13 +26,12 @@
 #include "engine/scenes.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "run_length.h"
 #include "timeline.h"
 
 namespace {
 
 constexpr int kBadInput = 2;
-// Without --frames or --seconds a run lasts until it quits, or this long.
-constexpr double kDefaultSeconds = 60;
 
 struct Options {
     std::string content = FG_CONTENT_DIR;
@@ -41,10 +39,11 @@ struct Options {
     std::string sceneFile;
     std::string store;
     std::string input;
-    std::optional<long long> frames;
-    std::optional<double> seconds;
+    // As typed: checked together by sim::runLength.
+    std::optional<std::string> frames;
+    std::optional<std::string> seconds;
     bool untilOutcome = false;
-    double frameRate = 60;
+    std::string frameRate = "60";
     std::vector<std::string> watch;
     std::string dump;
 };
@@ -95,10 +94,12 @@ bool writeDump(const std::string& path, const std::string& text, std::string& er
 
 int run(const Options& o) {
     if (!std::filesystem::is_directory(o.content)) return fail("--content: no folder " + o.content);
+    std::string error;
+    sim::RunLength length;
+    if (!sim::runLength(o.frames, o.seconds, o.frameRate, length, error)) return fail(error);
     if (o.sceneFile.empty() && eng::Scenes::buildIndexOf(o.scene) < 0)
         return fail("--scene: '" + o.scene + "' is not a scene of the build list");
 
-    std::string error;
     std::string timelineText;
     if (!o.input.empty() && !timeline::readFile(o.input, timelineText, error)) return fail(error);
 
@@ -136,10 +137,8 @@ int run(const Options& o) {
         }
     }
 
-    long long limit = o.frames ? *o.frames
-                               : std::llround((o.seconds ? *o.seconds : kDefaultSeconds) * o.frameRate);
-    const double dt = 1.0 / o.frameRate;
-    for (long long k = 0; k < limit && !player.quit(); ++k) {
+    const double dt = 1.0 / length.frameRate;
+    for (long long k = 0; k < length.frames && !player.quit(); ++k) {
         if (!player.applyDue(double(k) * dt, error)) return fail(error);
         if (player.quit()) break;
         world.frame(dt);
@@ -170,12 +169,12 @@ int main(int argc, char** argv) {
     scene->excludes(sceneFile);
     app.add_option("--store", o.store, "the store file (default: a fresh temporary store)");
     app.add_option("--input", o.input, "input timeline file ('-' for standard input)");
-    auto* frames = app.add_option("--frames", o.frames, "run this many frames")->check(CLI::NonNegativeNumber);
-    auto* seconds = app.add_option("--seconds", o.seconds, "run this many seconds of unscaled time")
-                        ->check(CLI::NonNegativeNumber);
+    auto* frames = app.add_option("--frames", o.frames, "run this many frames")->type_name("N");
+    auto* seconds = app.add_option("--seconds", o.seconds, "run this many seconds of unscaled time (default 60)")
+                        ->type_name("S");
     frames->excludes(seconds);
     app.add_flag("--until-outcome", o.untilOutcome, "stop at the first frame that shows an outcome");
-    app.add_option("--frame-rate", o.frameRate, "simulated display rate in Hz")->check(CLI::PositiveNumber);
+    app.add_option("--frame-rate", o.frameRate, "simulated display rate in Hz")->type_name("HZ")->capture_default_str();
     app.add_option("--watch", o.watch, "add the named object to the dump (repeatable)")->allow_extra_args(false);
     app.add_option("--dump", o.dump, "write the end-of-run JSON document ('-' for standard output)");
     try {

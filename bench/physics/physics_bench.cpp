@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "raw_bullet_world.h"
 #include "support/alloc_counter.h"
-#include "engine/bullet/bench_world.h"
 #include "engine/core/physics_system.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -14,8 +14,8 @@
 #include "engine/world.h"
 
 using namespace eng;
-using eng::bench::BoxLayout;
-using eng::bench::BenchLayout;
+using bench::BoxLayout;
+using bench::BenchLayout;
 
 namespace {
 
@@ -86,7 +86,7 @@ struct LayerWorld {
     World world;
     PhysicsSystem* physics;
     Object* vehicle = nullptr;
-    std::vector<eng::bench::RaySpec> rays;
+    std::vector<bench::RaySpec> rays;
 
     static WorldServices services() {
         WorldServices s;
@@ -148,7 +148,7 @@ struct LayerWorld {
 
 struct Allocations {
     long long ours = fg::allocationCount();      // operator new
-    long long bullet = eng::bench::bulletAllocations();     // Bullet's own allocator
+    long long bullet = bench::bulletAllocations();     // Bullet's own allocator
 };
 
 void reportAllocations(benchmark::State& state, const Allocations& before) {
@@ -169,7 +169,7 @@ void BM_StepThroughOurLayer(benchmark::State& state) {
 }
 
 void BM_StepBulletDirectly(benchmark::State& state) {
-    eng::bench::RawBulletWorld w(level());
+    bench::RawBulletWorld w(level());
     for (int i = 0; i < kWarmUp; ++i) w.step(kStep);
     Allocations before;
     for (auto _ : state) {
@@ -187,7 +187,7 @@ BENCHMARK(BM_StepBulletDirectly)->Iterations(3000)->Repetitions(5)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-    eng::bench::countBulletAllocations();
+    bench::countBulletAllocations();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -126,6 +126,22 @@ TEST(Dump, WatchedObjectsByNameOrPathActiveOrNot) {
     EXPECT_EQ(o["Chao"]["colour"], nlohmann::json::parse("[1, 1, 1, 1]"));
 }
 
+// Floats are written as the shortest text of the float (0.1f reads back as 0.1, not
+// 0.100000001490116), and a text with control or stray bytes still makes a document that
+// parses: controls escaped, a byte that is not UTF-8 as U+FFFD.
+TEST(Dump, NumbersAndTextsReadBackAsTheGameHoldsThem) {
+    Result r = runScene("bare.json", 1,
+                        "0 set pontuacao.combustivel 0.1\n"
+                        "0 store set SFXvolume float 0.3\n"
+                        "0 set Idioma.vocePerdeu \"a\\tb\x01\xff" "c\xc3\xa3\"\n"
+                        "0 store set Nome text \"x\\ny\"\n");
+    ASSERT_TRUE(r.dumpParsed) << r.out.substr(0, 200) << r.err;
+    EXPECT_EQ(r.dump["shared"]["pontuacao.combustivel"].get<double>(), 0.1);
+    EXPECT_EQ(r.dump["store"]["SFXvolume"].get<double>(), 0.3);
+    EXPECT_EQ(r.dump["shared"]["Idioma.vocePerdeu"], "a\tb\x01\xef\xbf\xbd" "c\xc3\xa3");
+    EXPECT_EQ(r.dump["store"]["Nome"], "x\ny");
+}
+
 TEST(Dump, WithoutDumpASummaryLine) {
     Result r = runSim({"--scene-file", kScenes + "bare.json", "--frames", "6"});
     ASSERT_EQ(r.exitCode, 0) << r.err;

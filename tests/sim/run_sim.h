@@ -2,11 +2,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "support/temp_files.h"
 #include <fstream>
@@ -21,6 +24,7 @@ namespace fs = std::filesystem;
 
 inline const std::string kBinary = FG_BINARY_DIR "/app/flight-sim/flight-sim";
 inline const std::string kScenes = FG_SOURCE_DIR "/tests/sim/scenes/";
+inline constexpr std::chrono::seconds kRunTimeout{120};
 
 struct TempDir : fg::TempDir {
     TempDir() : fg::TempDir("fg-sim") {}
@@ -61,8 +65,17 @@ inline Result runSim(std::vector<std::string> args, const std::string& timeline 
     Result r;
     pid_t pid = 0;
     if (posix_spawn(&pid, kBinary.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+        // A run that should have been refused may run for ever: stop it and fail.
+        const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
         int status = 0;
-        waitpid(pid, &status, 0);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&fa);

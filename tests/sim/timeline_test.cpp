@@ -3,6 +3,8 @@
 // that stop a run before anything happens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "run_sim.h"
 
 namespace {
@@ -208,21 +210,43 @@ TEST(Timeline, MissingObjectOrComponentIsAFaultWhenDue) {
     EXPECT_NE(r.err.find("input.txt:1: call: no active Acelerar_Freiar component"), std::string::npos) << r.err;
 }
 
-TEST(Timeline, BadOptionsAndScenesExitWithTwo) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "2", "--seconds", "1"},
-        {"--scene", "Nivel_99"},
-        {"--scene-file", kScenes + "absent.json"},
-        {"--frame-rate", "0"},
-        {"--frames", "-3"},
-        {"--no-such-option"},
-        {"--scene-file", kScenes + "bare.json", "--input", "/nonexistent/timeline.txt"},
-        {"--content", "/nonexistent/content"},
+struct Shown {
+    std::string line;      // the timeline's only line
+    std::string message;   // the error line after "SOURCE:LINE: "
+};
+
+// A fault quotes the word it is about, but a word is shown short and harmless: at most
+// a prefix of it, control bytes, stray bytes and invisible marks escaped, so neither a
+// huge line nor terminal escapes reach the console.
+TEST(Timeline, FaultsQuoteAShortEscapedWord) {
+    const std::string x40(40, 'x');
+    std::string a40;
+    for (int i = 0; i < 40; ++i) a40 += "\xc3\xa3";
+    std::string a32;
+    for (int i = 0; i < 32; ++i) a32 += "\xc3\xa3";
+    const Shown cases[] = {
+        {"1 " + x40 + "\n", "input.txt:1: unknown verb '" + std::string(32, 'x') + "...'"},
+        {"1 " + std::string(100000, 'y') + "\n", "input.txt:1: unknown verb '" + std::string(32, 'y') + "...'"},
+        {"1 " + a40 + "\n", "input.txt:1: unknown verb '" + a32 + "...'"},   // whole characters
+        {"1 ju\x01mp\n", "input.txt:1: unknown verb 'ju\\x01mp'"},
+        {"1 key down \x1b[2JW\n", "input.txt:1: unknown key '\\x1b[2JW' (keys: W S Q G C P F M Tab LeftShift Escape 0-9)"},
+        {"1 jump\x7f\n", "input.txt:1: unknown verb 'jump\\x7f'"},
+        {"1 pul\xffo\n", "input.txt:1: unknown verb 'pul\\xffo'"},
+        {"\xef\xbb\xbf" "0 quit\n", "input.txt:1: expected a time in seconds first, got '\\ufeff0'"},
+        {"1 voar\xe2\x80\xae" "dia\n", "input.txt:1: unknown verb 'voar\\u202edia'"},
+        {"1 call \"Nada\x0bX.Coisa\"\n", "input.txt:1: call: unknown class 'Nada\\x0bX'"},
+        {"1 touches " + std::string(60, '9') + "\n",
+         "input.txt:1: touches: expected a count from 0 to 10, got '" + std::string(32, '9') + "...'"},
     };
-    for (const auto& args : bad) {
-        Result r = runSim(args);
-        EXPECT_EQ(r.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
-        EXPECT_FALSE(r.err.empty());
+    for (const Shown& c : cases) {
+        Result r = runSim({"--scene-file", kScenes + "bare.json", "--frames", "2"}, c.line);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        const std::string tail = "/" + c.message + "\n";
+        ASSERT_LT(r.err.size(), 400u) << c.message;
+        EXPECT_EQ(r.err.rfind("flight-sim: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.err.size() >= tail.size() && r.err.compare(r.err.size() - tail.size(), tail.size(), tail) == 0)
+            << r.err << "\nexpected to end with: " << tail;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "shown_word.h"
 #include "state/shared_state.h"
 
 namespace timeline {
@@ -127,7 +129,7 @@ public:
 
     bool parse(std::string& error) {
         const std::string& verb = t_[1].text;
-        if (t_[1].quoted) return fail(error, "unknown verb \"" + verb + "\"");
+        if (t_[1].quoted) return fail(error, "unknown verb \"" + shownWord(verb) + "\"");
         if (verb == "key") return key(error);
         if (verb == "touches") return touches(error);
         if (verb == "touch") return touch(error);
@@ -143,7 +145,7 @@ public:
             a_.verb = Verb::Quit;
             return arity(2, "quit", error);
         }
-        return fail(error, "unknown verb '" + verb + "'");
+        return fail(error, "unknown verb '" + shownWord(verb) + "'");
     }
 
 private:
@@ -160,10 +162,10 @@ private:
         if (!arity(4, "key down|up KEY", error)) return false;
         if (t_[2].text == "down") a_.verb = Verb::KeyDown;
         else if (t_[2].text == "up") a_.verb = Verb::KeyUp;
-        else return fail(error, "expected 'key down' or 'key up', got 'key " + t_[2].text + "'");
+        else return fail(error, "expected 'key down' or 'key up', got 'key " + shownWord(t_[2].text) + "'");
         a_.key = t_[3].quoted ? eng::Key::None : timelineKey(t_[3].text);
         if (a_.key == eng::Key::None)
-            return fail(error, "unknown key '" + t_[3].text +
+            return fail(error, "unknown key '" + shownWord(t_[3].text) +
                                    "' (keys: W S Q G C P F M Tab LeftShift Escape 0-9)");
         return true;
     }
@@ -172,7 +174,7 @@ private:
         if (!arity(3, "touches N", error)) return false;
         int32_t n = 0;
         if (!parseInt(t_[2], n) || n < 0 || n > 10)
-            return fail(error, "touches: expected a count from 0 to 10, got '" + t_[2].text + "'");
+            return fail(error, "touches: expected a count from 0 to 10, got '" + shownWord(t_[2].text) + "'");
         a_.verb = Verb::Touches;
         a_.count = n;
         return true;
@@ -187,11 +189,11 @@ private:
         }
         if (what == "begin") a_.verb = Verb::TouchBegin;
         else if (what == "move") a_.verb = Verb::TouchMove;
-        else return fail(error, "expected 'touch begin', 'touch move' or 'touch end', got 'touch " + what + "'");
+        else return fail(error, "expected 'touch begin', 'touch move' or 'touch end', got 'touch " + shownWord(what) + "'");
         if (!arity(5, "touch begin|move X Y", error)) return false;
         double x = 0, y = 0;
         if (!parseDouble(t_[3], x) || !parseDouble(t_[4], y))
-            return fail(error, "touch " + what + ": X and Y must be numbers (pixels)");
+            return fail(error, "touch " + shownWord(what) + ": X and Y must be numbers (pixels)");
         a_.position = {float(x), float(y)};
         return true;
     }
@@ -208,7 +210,7 @@ private:
         if (!arity(4, "slide OBJECT VALUE", error)) return false;
         a_.object = t_[2].text;
         double v = 0;
-        if (!parseDouble(t_[3], v)) return fail(error, "slide: VALUE must be a number, got '" + t_[3].text + "'");
+        if (!parseDouble(t_[3], v)) return fail(error, "slide: VALUE must be a number, got '" + shownWord(t_[3].text) + "'");
         a_.sliderValue = float(v);
         return true;
     }
@@ -219,20 +221,20 @@ private:
         const std::string& target = t_[2].text;
         size_t dot = target.find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
-            return fail(error, "call: expected Class.Operation, got '" + target + "'");
+            return fail(error, "call: expected Class.Operation, got '" + shownWord(target) + "'");
         a_.className = target.substr(0, dot);
         std::string opName = target.substr(dot + 1);
         const eng::ClassInfo* cls = eng::findClass(a_.className);
-        if (!cls) return fail(error, "call: unknown class '" + a_.className + "'");
+        if (!cls) return fail(error, "call: unknown class '" + shownWord(a_.className) + "'");
         a_.op = cls->op(opName);
-        if (!a_.op) return fail(error, "call: class '" + a_.className + "' has no operation '" + opName + "'");
+        if (!a_.op) return fail(error, "call: class '" + shownWord(a_.className) + "' has no operation '" + shownWord(opName) + "'");
         bool has = t_.size() == 4;
         const char* expected = argKindName(a_.op->arg);
         if (a_.op->arg == eng::ArgKind::None) {
-            if (has) return fail(error, "call " + target + ": takes no argument");
+            if (has) return fail(error, "call " + shownWord(target) + ": takes no argument");
             return true;
         }
-        if (!has) return fail(error, "call " + target + ": expects " + expected);
+        if (!has) return fail(error, "call " + shownWord(target) + ": expects " + expected);
         const Token& t = t_[3];
         bool ok = true;
         switch (a_.op->arg) {
@@ -257,7 +259,7 @@ private:
             case eng::ArgKind::Text: a_.argument = t.text; break;
             case eng::ArgKind::None: break;
         }
-        if (!ok) return fail(error, "call " + target + ": expects " + expected + ", got '" + t.text + "'");
+        if (!ok) return fail(error, "call " + shownWord(target) + ": expects " + expected + ", got '" + shownWord(t.text) + "'");
         return true;
     }
 
@@ -266,36 +268,36 @@ private:
         if (!arity(4, "set Class.value VALUE", error)) return false;
         const std::string& name = t_[2].text;
         a_.shared = findSharedValue(name);
-        if (!a_.shared) return fail(error, "set: unknown shared value '" + name + "'");
+        if (!a_.shared) return fail(error, "set: unknown shared value '" + shownWord(name) + "'");
         if (!a_.shared->settable())
-            return fail(error, "set: '" + name + "' is not a bool, number or text and cannot be set");
+            return fail(error, "set: '" + shownWord(name) + "' is not a bool, number or text and cannot be set");
         const Token& t = t_[3];
         switch (a_.shared->kind) {
             case SharedKind::Bool: {
                 bool b = false;
-                if (!parseBool(t, b)) return fail(error, "set " + name + ": expects true or false, got '" + t.text + "'");
+                if (!parseBool(t, b)) return fail(error, "set " + shownWord(name) + ": expects true or false, got '" + shownWord(t.text) + "'");
                 a_.argument = b;
                 return true;
             }
             case SharedKind::Int: {
                 int32_t i = 0;
-                if (!parseInt(t, i)) return fail(error, "set " + name + ": expects an integer, got '" + t.text + "'");
+                if (!parseInt(t, i)) return fail(error, "set " + shownWord(name) + ": expects an integer, got '" + shownWord(t.text) + "'");
                 a_.argument = int(i);
                 return true;
             }
             case SharedKind::Float: {
                 double d = 0;
-                if (!parseDouble(t, d)) return fail(error, "set " + name + ": expects a number, got '" + t.text + "'");
+                if (!parseDouble(t, d)) return fail(error, "set " + shownWord(name) + ": expects a number, got '" + shownWord(t.text) + "'");
                 a_.argument = float(d);
                 return true;
             }
             case SharedKind::Text:
-                if (!t.quoted) return fail(error, "set " + name + ": expects a quoted text, got '" + t.text + "'");
+                if (!t.quoted) return fail(error, "set " + shownWord(name) + ": expects a quoted text, got '" + shownWord(t.text) + "'");
                 a_.argument = t.text;
                 return true;
             default: break;
         }
-        return fail(error, "set: '" + name + "' cannot be set");
+        return fail(error, "set: '" + shownWord(name) + "' cannot be set");
     }
 
     bool store(std::string& error) {
@@ -308,16 +310,16 @@ private:
         const Token& t = t_[5];
         if (type == "int") {
             int32_t i = 0;
-            if (!parseInt(t, i)) return fail(error, "store set " + a_.storeKey + ": expects a 32-bit integer, got '" + t.text + "'");
+            if (!parseInt(t, i)) return fail(error, "store set " + shownWord(a_.storeKey) + ": expects a 32-bit integer, got '" + shownWord(t.text) + "'");
             a_.storeValue = i;
         } else if (type == "float") {
             double d = 0;
-            if (!parseDouble(t, d)) return fail(error, "store set " + a_.storeKey + ": expects a number, got '" + t.text + "'");
+            if (!parseDouble(t, d)) return fail(error, "store set " + shownWord(a_.storeKey) + ": expects a number, got '" + shownWord(t.text) + "'");
             a_.storeValue = float(d);
         } else if (type == "text") {
             a_.storeValue = t.text;
         } else {
-            return fail(error, "store set: type must be int, float or text, got '" + type + "'");
+            return fail(error, "store set: type must be int, float or text, got '" + shownWord(type) + "'");
         }
         return true;
     }
@@ -326,7 +328,7 @@ private:
         if (!arity(3, "ad watch|close", error)) return false;
         if (t_[2].text == "watch") a_.verb = Verb::AdWatch;
         else if (t_[2].text == "close") a_.verb = Verb::AdClose;
-        else return fail(error, "expected 'ad watch' or 'ad close', got 'ad " + t_[2].text + "'");
+        else return fail(error, "expected 'ad watch' or 'ad close', got 'ad " + shownWord(t_[2].text) + "'");
         return true;
     }
 
@@ -358,7 +360,7 @@ bool parse(std::string_view text, const std::string& source, std::vector<Action>
         Action a;
         a.line = lineNo;
         if (!parseDouble(tokens[0], a.time) || a.time < 0) {
-            error = where() + "expected a time in seconds first, got '" + tokens[0].text + "'";
+            error = where() + "expected a time in seconds first, got '" + shownWord(tokens[0].text) + "'";
             return false;
         }
         if (tokens.size() < 2) {
@@ -380,6 +382,12 @@ bool readFile(const std::string& path, std::string& text, std::string& error) {
     if (path == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return true;
+    }
+    // A folder opens like a file and reads as empty: it would pass for a blank timeline.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a timeline file";
+        return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -413,12 +421,12 @@ bool Player::applyDue(double frameStart, std::string& error) {
 eng::Object* Player::findControl(const Action& a, std::string& error) const {
     eng::Object* o = world_.find(a.object);
     if (!o)
-        error = source_ + ":" + std::to_string(a.line) + ": no active object '" + a.object + "' when due";
+        error = source_ + ":" + std::to_string(a.line) + ": no active object '" + shownWord(a.object) + "' when due";
     return o;
 }
 
 void Player::noEffect(const Action& a, const char* verb) const {
-    eng::logLine("flight-sim: " + source_ + ":" + std::to_string(a.line) + ": " + verb + " " + a.object +
+    eng::logLine("flight-sim: " + source_ + ":" + std::to_string(a.line) + ": " + verb + " " + shownWord(a.object) +
                  ": no usable control there");
 }
 

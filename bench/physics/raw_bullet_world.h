@@ -1,5 +1,5 @@
 // A level-sized scene stepped with Bullet directly, with nothing of ours in between: the
-// yardstick that bench/physics measures our layer against. Not used by the game.
+// yardstick this benchmark measures our physics layer against.
 #pragma once
 
 #include <memory>
@@ -8,7 +8,11 @@
 #include "engine/math.h"
 #include "engine/mesh.h"
 
-namespace eng::bench {
+namespace bench {
+
+using eng::MeshDesc;
+using eng::Quat;
+using eng::Vec3;
 
 struct BoxLayout {
     Vec3 position;
@@ -64,4 +68,4 @@ private:
 void countBulletAllocations();
 long long bulletAllocations();
 
-}  // namespace eng::bench
+}  // namespace bench

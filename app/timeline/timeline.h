@@ -12,7 +12,7 @@
 //   ad watch | ad close            the advertisement on screen: to its end, or closed early
 //   quit                           a normal quit
 //
-// Everything that can be checked before a run is checked by parseTimeline (verbs, keys,
+// Everything that can be checked before a run is checked by parse (verbs, keys,
 // numbers, classes, operations and their arguments, shared-value names and types); an
 // object named by press, release, click or slide is looked up when its action is due,
 // since it may not exist before its scene loads: a missing one is a fault then, and a

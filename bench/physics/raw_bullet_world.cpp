@@ -1,6 +1,6 @@
 // The yardstick scene on plain Bullet: the same world settings as ours (static objects
 // asleep, only active bounds updated), btRaycastVehicle for the wheels, plain ray tests.
-#include "engine/bullet/bench_world.h"
+#include "raw_bullet_world.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <LinearMath/btAlignedAllocator.h>
@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 
-namespace eng::bench {
+namespace bench {
 
 namespace {
 
@@ -162,4 +162,4 @@ Vec3 RawBulletWorld::vehiclePosition() const {
 
 int RawBulletWorld::rayHits() const { return impl_->hits; }
 
-}  // namespace eng::bench
+}  // namespace bench
