@@ -1,6 +1,8 @@
 # FG_SANITIZE=ON builds everything, tests included, with GCC's AddressSanitizer and
-# UndefinedBehaviorSanitizer. Any report ends the program with a failure, so a test that
-# meets undefined behaviour fails instead of printing a warning and passing.
+# UndefinedBehaviorSanitizer, plus the check of float-to-integer conversions out of
+# range (undefined behaviour that GCC leaves out of "undefined"). Any report ends the
+# program with a failure, so a test that meets undefined behaviour fails instead of
+# printing a warning and passing.
 #
 # The runtime's options are built into every executable (cmake/sanitizer_options.cpp.in), so
 # `ctest`, a test binary run by hand and the games the tests start all use the same
@@ -15,7 +17,7 @@ if(FG_SANITIZE)
     message(FATAL_ERROR "FG_SANITIZE and FG_FUZZ are separate builds")
   endif()
   set(FG_SANITIZE_FLAGS
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${FG_SANITIZE_FLAGS})
   add_link_options(${FG_SANITIZE_FLAGS})
 endif()
