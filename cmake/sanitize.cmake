@@ -4,7 +4,7 @@
 # program with a failure, so a test that meets undefined behaviour fails instead of
 # printing a warning and passing.
 #
-# The runtime's options are built into every executable (cmake/sanitizer_options.cpp.in), so
+# The runtime's options are built into every executable (sanitizer_options.cpp.in), so
 # `ctest`, a test binary run by hand and the games the tests start all use the same
 # ones, leak suppressions included; ASAN_OPTIONS and friends still override them.
 option(FG_SANITIZE "Build with GCC's address and undefined-behaviour sanitizers" OFF)

@@ -15,6 +15,7 @@ namespace {
 volatile int vMax = INT_MAX;
 volatile int vIndex = 4;
 volatile int vShift = 40;
+volatile double vHuge = 1e300;
 int* volatile vKept = nullptr;
 
 // Drops the only pointer to a fresh block, away from the caller's stack frame.
@@ -41,6 +42,8 @@ TEST_P(SanitizerBuild, StopsAtTheFault) {
 INSTANTIATE_TEST_SUITE_P(Faults, SanitizerBuild, testing::Values(
     Fault{"SignedOverflow", [] { vKept = new int(vMax + 1); }, "signed integer overflow"},
     Fault{"ShiftPastTheWidth", [] { vKept = new int(1 << vShift); }, "shift exponent 40"},
+    Fault{"FloatToIntOutOfRange", [] { vKept = new int(static_cast<int>(vHuge)); },
+          "outside the range of representable values"},
     Fault{"HeapOverflow", [] { vKept = new int[4]; vKept[vIndex] = 1; },
           "heap-buffer-overflow"},
     Fault{"UseAfterFree", [] { vKept = new int(1); delete vKept; *vKept = vIndex; },
@@ -51,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SanitizerBuild, testing::Values(
 
 // What a system library leaks is suppressed, so the window tests can pass; the block
 // here is lost inside libdbus as SDL's session-bus connection loses its own.
-TEST(SanitizerBuild, LeavesLeaksInsideSystemLibrariesAlone) {
+TEST(LeakSuppressions, IgnoreWhatSystemLibrariesLeak) {
     void* dbus = dlopen("libdbus-1.so.3", RTLD_NOW);
     if (!dbus) GTEST_SKIP() << "libdbus is not installed";
     // A signal message (type 4) built and dropped: all its blocks are libdbus's own.
