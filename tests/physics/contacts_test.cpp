@@ -140,9 +140,11 @@ struct CrateInZone : PhysicsWorld {
         body(crate, 2);
         box(crate, {1, 1, 1});
     }
-    int exits() const {
-        return groundLog.count("collisionExit") + zoneLog.count("triggerExit") +
-               crateLog.count("collisionExit") + crateLog.count("triggerExit");
+    // What every side heard of an exit; a destroyed crate's own log went with it.
+    int exits(bool crateAlive = true) const {
+        int n = groundLog.count("collisionExit") + zoneLog.count("triggerExit");
+        if (crateAlive) n += crateLog.count("collisionExit") + crateLog.count("triggerExit");
+        return n;
     }
 };
 
@@ -152,12 +154,13 @@ TEST(Physics, AColliderThatGoesAwayEndsItsContactsSilently) {
     struct Case {
         const char* name;
         void (*takeAway)(CrateInZone&);
-        bool back;   // active again afterwards, still inside
+        bool back;        // active again afterwards, still inside
+        bool destroyed;   // the crate, and its own log, are gone
     };
     const Case cases[] = {
-        {"deactivated", [](CrateInZone& w) { w.crate.setActive(false); }, false},
-        {"destroyed", [](CrateInZone& w) { w.world.destroy(&w.crate); }, false},
-        {"reactivated inside", [](CrateInZone& w) { w.crate.setActive(false); }, true},
+        {"deactivated", [](CrateInZone& w) { w.crate.setActive(false); }, false, false},
+        {"destroyed", [](CrateInZone& w) { w.world.destroy(&w.crate); }, false, true},
+        {"reactivated inside", [](CrateInZone& w) { w.crate.setActive(false); }, true, false},
     };
     for (const Case& c : cases) {
         CrateInZone w;
@@ -167,7 +170,7 @@ TEST(Physics, AColliderThatGoesAwayEndsItsContactsSilently) {
 
         c.takeAway(w);
         w.steps(5);
-        EXPECT_EQ(w.exits(), 0) << c.name;
+        EXPECT_EQ(w.exits(!c.destroyed), 0) << c.name;
         int stays = w.zoneLog.count("triggerStay");
         w.steps(5);
         EXPECT_EQ(w.zoneLog.count("triggerStay"), stays) << c.name << ": the pair is over";
