@@ -20,8 +20,6 @@ public:
 
     void colocar();
 
-    eng::Vec3 lastPlaced() const { return posicao; }
-
 private:
     eng::Vec3 posicao{};
 };

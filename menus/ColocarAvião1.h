@@ -24,8 +24,6 @@ public:
     // Runs before the first frame and whenever a selection changes.
     void colocar();
 
-    eng::Vec3 lastPlaced() const { return posicao; }
-
 private:
     eng::Vec3 posicao{};
 };

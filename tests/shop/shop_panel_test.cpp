@@ -162,3 +162,29 @@ TEST(ShopPanel, BadSavedDataAndShortArraysNeverGiveAnAircraftAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// Past ten aircraft the index keeps counting in decimal: getAviao10 comes after getAviao9.
+TEST(ShopPanel, TheEleventhAircraftIsStoredUnderGetAviao10) {
+    std::string scene = simtest::readAll(shoptest::kShopScene);
+    for (auto [from, to] : {std::pair<std::string, std::string>{"\"getAviao\": [0, 0, 0, 0, 0, 0]",
+                                                                "\"getAviao\": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"},
+                            {"\"valorAviao\": [0, 250, 600, 1200, 2000, 3500]",
+                             "\"valorAviao\": [0, 250, 600, 1200, 2000, 3500, 1, 1, 1, 1, 40]"}}) {
+        const size_t at = scene.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        scene.replace(at, from.size(), to);
+    }
+    simtest::TempDir dir;
+    simtest::writeAll(dir.file("shop.json"), scene);
+    auto s = runShop(dir.file("progress.db"),
+                     "0 store set Moedas int 50\n0 set SelecionarAvião1.aviaoID 10\n0.5 click Painel/Comprar\n1 quit\n", 2,
+                     dir.file("shop.json"));
+    std::map<std::string, int> expected;
+    for (int i = 0; i <= 10; ++i) expected["getAviao" + std::to_string(i)] = (i == 0 || i == 10) ? 1 : 0;
+    EXPECT_EQ(ownershipKeys(s.store()), expected);
+    EXPECT_EQ(s.store()["Moedas"], 10);
+}
+
+}  // namespace
