@@ -26,6 +26,7 @@ struct GameOptions {
     std::string content;
     std::string store;   // the progress file
     std::string scene;   // empty: the menu
+    std::string sceneFile;   // a scene file outside the build list (fixtures), or empty
     std::string input;   // a timeline file, or empty
     eng::WindowOptions window;
     std::vector<Screenshot> screenshots;   // in any order

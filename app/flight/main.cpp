@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
     CLI::App app{"flight: the game"};
     app.add_option("--content", o.content, "content root")->check(CLI::ExistingDirectory);
     app.add_option("--store", o.store, "the progress file (default: the user's data folder)");
-    app.add_option("--scene", o.scene, "start in this scene of the build list");
+    auto* scene = app.add_option("--scene", o.scene, "start in this scene of the build list");
+    auto* sceneFile = app.add_option("--scene-file", o.sceneFile, "start in a scene file outside the build list")
+                          ->check(CLI::ExistingFile);
+    scene->excludes(sceneFile);
     app.add_option("--input", o.input, "an input timeline to play ('-' for standard input)");
     app.add_option("--window", size, "window size, WxH (default 1280x720)");
     app.add_flag("--fullscreen", o.window.fullscreen, "start in full screen (F11 toggles)");
