@@ -73,10 +73,13 @@ constexpr const char* kFlatScale = "a scale of zero flattens the object (its col
 
 const std::initializer_list<std::string_view> kObjectKeys = {
     "name", "tag", "layer", "active", "keepAcrossLoads", "position", "rotation", "scale",
-    "components", "children"};
+    "components", "children", "repeat"};
 const std::initializer_list<std::string_view> kCopyKeys = {
     "template", "overrides", "name", "tag", "layer", "active", "keepAcrossLoads", "position",
-    "rotation", "scale", "components", "children"};
+    "rotation", "scale", "components", "children", "repeat"};
+
+// A row stays a handful of objects in the file; this bounds what one typo can build.
+constexpr int kMaxRepeat = 1000;
 const std::initializer_list<std::string_view> kTemplateRootKeys = {
     "name", "tag", "layer", "active", "keepAcrossLoads", "position", "rotation", "scale",
     "components", "children", "lighting"};
@@ -123,7 +126,32 @@ private:
 
     // --- objects ---------------------------------------------------------------------
 
+    // An object with "repeat": {"count": N, "step": [x, y, z]} stands for a row of N equal
+    // objects, the i-th moved by i steps from its own position.
     int readObject(const Json& j, int parent, const std::string& slotName, bool templateRoot) {
+        auto rep = j.is_object() && !templateRoot ? j.find("repeat") : j.end();
+        if (rep == j.end()) return readOne(j, parent, slotName, templateRoot, {});
+        const std::string prefix = parent >= 0 ? objects_[size_t(parent)].path + "/" : std::string();
+        auto nameIt = j.find("name");
+        const bool named = nameIt != j.end() && nameIt->is_string() && !nameIt->get<std::string>().empty();
+        std::string text = out_.file + ": object '" + prefix + (named ? nameIt->get<std::string>() : slotName) + "'";
+        Where w = Where::start(text);
+        Where wr = w.key("repeat");
+        checkObject(*rep, {"count", "step"}, wr, doc_);
+        auto count = rep->find("count");
+        auto step = rep->find("step");
+        if (count == rep->end()) wr.fail("missing \"count\"");
+        if (step == rep->end()) wr.fail("missing \"step\"");
+        Where wc = wr.key("count");
+        const int n = readInt(*count, wc);
+        if (n < 1 || n > kMaxRepeat) wc.fail("count " + std::to_string(n) + " is outside 1.." + std::to_string(kMaxRepeat));
+        const Vec3 d = readVec3(*step, wr.key("step"));
+        int index = -1;
+        for (int i = 0; i < n; ++i) index = readOne(j, parent, slotName, templateRoot, d * float(i));
+        return index;
+    }
+
+    int readOne(const Json& j, int parent, const std::string& slotName, bool templateRoot, Vec3 offset) {
         const std::string prefix = parent >= 0 ? objects_[size_t(parent)].path + "/" : std::string();
         std::string slotText = out_.file + ": object '" + prefix + slotName + "'";
         Where ws = Where::start(slotText);
@@ -166,6 +194,7 @@ private:
         std::string text = out_.file + ": object '" + objects_[size_t(index)].path + "'";
         Where w = Where::start(text);
         readObjectKeys(j, index, w);
+        objects_[size_t(index)].position += offset;
         if (copy)
             if (auto it = j.find("overrides"); it != j.end()) readOverrides(*it, index, *source, text);
         if (auto it = j.find("components"); it != j.end()) {

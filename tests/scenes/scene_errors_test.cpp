@@ -39,6 +39,16 @@ const std::vector<BrokenCase> kCases = {
 
     // --- objects ---
     {"missing name", R"({"objects": [{"tag": "x"}]})", {}, {"object 'objects[0]'", "missing name"}},
+    {"row without a count", R"({"objects": [{"name": "A", "repeat": {"step": [0, 0, 1]}}]})", {},
+     {"object 'A', key 'repeat'", "missing \"count\""}},
+    {"row of no objects", R"({"objects": [{"name": "A", "repeat": {"count": 0, "step": [0, 0, 1]}}]})", {},
+     {"key 'repeat', key 'count'", "outside 1..1000"}},
+    {"row step not a vector", R"({"objects": [{"name": "A", "repeat": {"count": 2, "step": 3}}]})", {},
+     {"key 'repeat', key 'step'", "expected"}},
+    {"row with an unknown key", R"({"objects": [{"name": "A", "repeat": {"count": 2, "step": [0, 0, 1], "gap": 1}}]})", {},
+     {"key 'repeat'", "unknown key 'gap'"}},
+    {"row on a template root", R"({"objects": [{"template": "moeda"}]})",
+     {{"moeda", R"({"name": "Moeda", "repeat": {"count": 2, "step": [0, 0, 1]}})"}}, {"unknown key 'repeat'"}},
     {"missing name of a child", R"({"objects": [{"name": "A", "children": [{"name": "B"}, {}]}]})", {},
      {"object 'A/children[1]'", "missing name"}},
     {"name with a slash", R"({"objects": [{"name": "A/B"}]})", {}, {"key 'name'", "'/'"}},

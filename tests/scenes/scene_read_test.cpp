@@ -247,3 +247,38 @@ TEST(SceneReadNames, SceneByNameAndFileStem) {
 }
 
 }  // namespace
+
+TEST(SceneReadRows, ARepeatedObjectIsARowOfCopiesEachStepsFurther) {
+    ScratchContent content;
+    content.write("templates/moeda.json",
+                  R"({"name": "Moeda", "position": [0, 9, 0], "components": [{"class": "Everything", "other": "Brilho"}],
+                      "children": [{"name": "Brilho", "position": [0, 1, 0]}]})");
+    content.write("scenes/row.json", R"({"objects": [
+        {"name": "Linha", "position": [0, 0, 100], "children": [
+            {"template": "moeda", "position": [0, 10, 20], "repeat": {"count": 3, "step": [0, 2, 15]},
+             "overrides": {".": {"Everything": {"count": 4}}}}]},
+        {"name": "Poste", "repeat": {"count": 2, "step": [5, 0, 0]}},
+        {"name": "Leitor", "components": [{"class": "Everything", "other": "Linha/Moeda"}]}]})");
+    auto reader = createJsonSceneReader(content.root());
+    std::string error;
+    auto d = reader->readScene("row", error);
+    ASSERT_TRUE(d) << error;
+
+    std::vector<Vec3> coins, posts;
+    for (size_t i = 0; i < d->objects.size(); ++i) {
+        const ObjectDesc& o = d->objects[i];
+        if (o.path == "Linha/Moeda") {
+            coins.push_back(o.position);
+            const ComponentDesc& e = o.components[0];
+            EXPECT_EQ(get<int>(valueOf(&e, "count")), 4) << "each copy takes the overrides";
+            EXPECT_EQ(get<RefTarget>(valueOf(&e, "other")).object, int(i) + 1) << "and points at its own child";
+            EXPECT_EQ(d->objects[i + 1].position, (Vec3{0, 1, 0})) << "children keep their own place";
+        }
+        if (o.path == "Poste") posts.push_back(o.position);
+    }
+    EXPECT_EQ(coins, (std::vector<Vec3>{{0, 10, 20}, {0, 12, 35}, {0, 14, 50}}));
+    EXPECT_EQ(posts, (std::vector<Vec3>{{0, 0, 0}, {5, 0, 0}}));
+    EXPECT_EQ(get<RefTarget>(valueOf(componentOf(*d, "Leitor", "Everything"), "other")).object,
+              objectAt(*d, "Linha/Moeda"))
+        << "a path names the first of the row";
+}

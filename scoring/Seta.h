@@ -1,0 +1,19 @@
+// The direction arrow: floats a fixed distance ahead of the aircraft along the course and
+// turns smoothly towards the next waypoint of the route, counting waypoints off by z.
+#pragma once
+
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+
+class Seta : public eng::Component {
+public:
+    std::vector<eng::Ref<eng::Object>> waypoint;   // the route in flying order, refilled by name
+    eng::Ref<eng::Object> aviao;                   // the aircraft; found by name when missing
+    int nextWaypoint = 0;                          // the waypoint the arrow points at
+    float distancia = 0;                           // how far ahead of the aircraft, along z
+
+    void onFrame() override;
+};
