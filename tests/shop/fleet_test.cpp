@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "sim/run_sim.h"
 
 namespace {
@@ -21,15 +23,46 @@ const Model kFleet[] = {{"aviao", "FaixaAzulDireita"}, {"aviao_pardal", "AsaSupe
                         {"aviao_gaivota", "FaixaAsa"},  {"aviao_falcao", "NumeroLeme"},
                         {"aviao_condor", "MotorDireito"}, {"aviao_relampago", "Chama"}};
 
-// Level_01 with its aircraft replaced by `replacement`.
-std::string levelWith(const std::string& level, const std::string& replacement) {
-    const std::string trainer = "{\"template\": \"aviao\", \"name\": \"Avião\", \"position\": [0, 1.95, -170]}";
-    const size_t at = level.find(trainer);
-    EXPECT_NE(at, std::string::npos) << "Level_01 no longer places the trainer as \"Avião\" at z = -170";
-    EXPECT_EQ(level.find("\"Avião\"", at + trainer.size()), std::string::npos) << "Level_01 has a second aircraft";
-    std::string scene = level;
-    if (at != std::string::npos) scene.replace(at, trainer.size(), replacement);
-    return scene;
+using Json = nlohmann::ordered_json;
+
+// Level_01's aircraft object, "Avião" among the scene's top-level objects.
+Json* aircraftOf(Json& level) {
+    Json* found = nullptr;
+    for (Json& o : level["objects"])
+        if (o.value("name", "") == "Avião") {
+            EXPECT_EQ(found, nullptr) << "Level_01 has a second aircraft";
+            found = &o;
+        }
+    EXPECT_NE(found, nullptr) << "Level_01 no longer places an aircraft named \"Avião\"";
+    return found;
+}
+
+// Level_01 flown with template `name` where the level places its aircraft, keeping the
+// level's own settings for it (its overrides).
+std::string levelFlying(const Json& level, const std::string& name) {
+    Json scene = level;
+    if (Json* a = aircraftOf(scene)) (*a)["template"] = name;
+    return scene.dump(2);
+}
+
+// Scene references to the aircraft are cleared: a placed aircraft does not exist when the
+// scene is read, so scripts find it by name.
+void forgetAircraft(Json& objects) {
+    for (Json& o : objects) {
+        if (o.contains("components"))
+            for (Json& c : o["components"])
+                for (auto& [field, value] : c.items())
+                    if (value == "Avião") value = nullptr;
+        if (o.contains("children")) forgetAircraft(o["children"]);
+    }
+}
+
+// Level_01 with its aircraft replaced by another object.
+std::string levelWith(const Json& level, const Json& replacement) {
+    Json scene = level;
+    if (Json* a = aircraftOf(scene)) *a = replacement;
+    forgetAircraft(scene["objects"]);
+    return scene.dump(2);
 }
 
 simtest::Result flyOnAutopilot(const std::string& scene, const char* marker, const std::string& start = {}) {
@@ -51,21 +84,19 @@ void expectSuccess(const simtest::Result& r, const char* marker) {
 }
 
 TEST(Fleet, EveryAircraftFliesLevel01ToSuccessOnTheAutopilot) {
-    const std::string level = simtest::readAll(kLevel);
-    std::string prefabs;
-    for (const Model& m : kFleet) prefabs += std::string(prefabs.empty() ? "" : ", ") + "{\"template\": \"" + m.name + "\"}";
-    const std::string placer = levelWith(level, "{\"name\": \"Instanciar_Avião\", \"position\": [0, 20, -170], "
-                                                "\"components\": [{\"class\": \"ColocarAvião1\", \"aviaoPrefab\": [" +
-                                                    prefabs + "]}]}");
+    const Json level = Json::parse(simtest::readAll(kLevel), nullptr, true, /*ignore_comments=*/true);
+    ASSERT_TRUE(level.is_object());
+    Json placerObject = {{"name", "Instanciar_Avião"}, {"position", {0, 20, -170}}};
+    Json prefabs = Json::array();
+    for (const Model& m : kFleet) prefabs.push_back({{"template", m.name}});
+    placerObject["components"] = Json::array({{{"class", "ColocarAvião1"}, {"aviaoPrefab", prefabs}}});
+    const std::string placer = levelWith(level, placerObject);
     int index = 0;
     for (const Model& m : kFleet) {
         SCOPED_TRACE(m.name);
         {
             SCOPED_TRACE("the template where the level places the trainer");
-            expectSuccess(flyOnAutopilot(levelWith(level, "{\"template\": \"" + std::string(m.name) +
-                                                              "\", \"name\": \"Avião\", \"position\": [0, 1.95, -170]}"),
-                                         m.marker),
-                          m.marker);
+            expectSuccess(flyOnAutopilot(levelFlying(level, m.name), m.marker), m.marker);
         }
         {
             SCOPED_TRACE("placed by the shop's placer");
