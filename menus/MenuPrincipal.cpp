@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/registry.h"
@@ -65,6 +66,13 @@ void MenuPrincipal::onStart() {
 void MenuPrincipal::onFrame() {
     eng::logLine(cenaEscolhida ? *cenaEscolhida : std::string());
     showTotals();
+    // Escape (a phone's back action) asks before quitting; asked again, it answers no.
+    if (world().input().pressed(eng::Key::Escape)) {
+        if (shown(MenuFecharJogo))
+            QuerMesmoFechar(false);
+        else
+            FecharJogo();
+    }
 }
 
 void MenuPrincipal::showTotals() {

@@ -190,6 +190,27 @@ TEST(MainMenu, ConfirmingTheQuitSavesTheChoiceAndQuits) {
     EXPECT_EQ(m.nextRun()->getText("CenaEscolhida"), "Level_02");
 }
 
+TEST(MainMenu, EscapeAsksBeforeQuittingAndAskedAgainAnswersNo) {
+    MenuWorld m;
+    ASSERT_TRUE(m.load("Menu"));
+    m.frame();
+    ASSERT_TRUE(m.click("UI/BotaoCenario"));
+    m.frame();
+    m.world->input().keyDown(eng::Key::Escape);
+    m.frame();
+    EXPECT_TRUE(m.shown("UI/PainelFechar"));
+    EXPECT_FALSE(m.shown("UI/PainelCenario"));
+    m.frame();   // still held: pressed only in the frame it went down
+    EXPECT_TRUE(m.shown("UI/PainelFechar"));
+    m.world->input().keyUp(eng::Key::Escape);
+    m.frame();
+    m.world->input().keyDown(eng::Key::Escape);
+    m.frame();
+    EXPECT_FALSE(m.shown("UI/PainelFechar"));
+    EXPECT_TRUE(m.shown("UI/PainelAviao"));
+    EXPECT_FALSE(m.world->quitRequested());
+}
+
 TEST(MainMenu, FreeCoinsOnlyRaiseTheRequest) {
     MenuWorld m;
     ASSERT_TRUE(m.load("Menu"));
