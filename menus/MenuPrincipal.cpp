@@ -1,6 +1,7 @@
 #include "menus/MenuPrincipal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/input.h"
@@ -38,9 +39,13 @@ void show(eng::Ref<eng::Object>& panel, bool on) {
 
 bool shown(const eng::Ref<eng::Object>& panel) { return panel && panel->activeSelf(); }
 
-// A balance below zero is outside what the store keeps: it reads as no coins.
+// A balance below zero is outside what the store keeps: it reads as no coins. Written
+// into the label's own string, so the per-frame refresh allocates nothing.
 void showCount(eng::Ref<eng::Text>& label, int stored) {
-    if (label) label->text = std::to_string(std::max(0, stored));
+    if (!label) return;
+    char digits[16];
+    int n = std::snprintf(digits, sizeof digits, "%d", std::max(0, stored));
+    label->text.assign(digits, size_t(n));
 }
 
 }  // namespace
