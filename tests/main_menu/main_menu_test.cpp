@@ -70,6 +70,20 @@ TEST(MainMenu, TheFlyButtonStartsOnlyAnUnlockedScenarioWithAnOwnedAircraftOrTheT
     }
 }
 
+// A tool (or a stray scene name left by a flight) can put anything in the choice; the
+// fly button never sends the loading screen something that is not a scenario.
+TEST(MainMenu, TheFlyButtonRefusesAChoiceThatIsNoScenarioEvenIfItsKeyReadsOne) {
+    MenuWorld m(withStore([](Store& s) { s.setInt("Loading", 1); }));
+    ASSERT_TRUE(m.load("Menu"));
+    m.frame();
+    ComprarAviao_static::aviaoComprado = true;
+    MenuPrincipal_static::cenaEscolhida = "Loading";
+    ASSERT_TRUE(m.click("UI/Voar"));
+    m.frame();
+    EXPECT_EQ(m.world->scenes().activeName(), "Menu");
+    EXPECT_EQ(m.logged("'Loading' is not a scenario that can be flown"), 1);
+}
+
 // What "CenaEscolhida" holds comes from an earlier run (or a damaged file): only the names
 // of the scenarios are taken, anything else chooses the tutorial and says so.
 TEST(MainMenu, TheStoredChoiceIsRestoredAndAnythingButAScenarioChoosesTheTutorial) {
