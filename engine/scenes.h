@@ -16,6 +16,8 @@ class AsyncLoad {
 public:
     float progress() const { return progress_.load(); }
     bool isDone() const { return done_.load(); }
+    // The scene was refused or could not be read: this load will never complete.
+    bool failed() const { return failed_.load(); }
     const std::string& sceneName() const { return name_; }
 
 private:
@@ -24,10 +26,13 @@ private:
     std::string name_;
     std::atomic<float> progress_{0};
     std::atomic<bool> done_{false};
+    std::atomic<bool> failed_{false};
 };
 
 class Scenes {
 public:
+    // Waits for a load still being read, so that the reader outlives its worker.
+    ~Scenes();
     // "Menu", "Loading", "Tutorial", "Level_01" ... "Level_08".
     static const std::vector<std::string>& buildList();
     static int buildIndexOf(const std::string& name);   // -1 when not in the build

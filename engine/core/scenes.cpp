@@ -34,6 +34,12 @@ int Scenes::buildIndexOf(const std::string& name) {
     return -1;
 }
 
+Scenes::~Scenes() {
+    // The worker holds the load's state too: left running, it could end up freeing that
+    // state (and joining itself) after the world and its reader are gone.
+    if (asyncState_ && asyncState_->thread.joinable()) asyncState_->thread.join();
+}
+
 bool Scenes::load(const std::string& name) {
     if (buildIndexOf(name) < 0) {
         logLine("Scene '" + name + "' is not in the build and cannot be loaded");
@@ -57,6 +63,7 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
     handle->name_ = name;
     if (buildIndexOf(name) < 0) {
         logLine("Scene '" + name + "' is not in the build and cannot be loaded");
+        handle->failed_ = true;
         return handle;   // never completes
     }
     if (asyncState_) return async_;   // one load at a time
@@ -92,6 +99,7 @@ void World::applySceneChange() {
             scenes_.async_.reset();
             if (!state->desc) {
                 logLine(state->error);
+                handle->failed_ = true;
             } else {
                 scenes_.requested_.clear();
                 startSceneChange(handle->name_, state->desc);
