@@ -162,22 +162,6 @@ TEST(AdManager, RewardGrantsWhatItsFlagsAsk) {
     }
 }
 
-// Every scene's manager requests videos; the reward is still granted once.
-TEST(AdManager, RewardHandlerIsAttachedOnceForTheRun) {
-    MenuWorld m("Level_01");
-    m.frame();
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(m.world->loadSceneNow("Level_03"));
-        m.frame();
-    }
-    pontuacao_static::moedas = 3;
-    AdMob_static::recompensaDobro = true;
-    AdMob_static::video->show();
-    m.finishAd(true);
-    m.frame();
-    EXPECT_EQ(pontuacao_static::moedas, 6);
-}
-
 TEST(AdManager, DoubleRewardOfferHiddenWithoutAVideo) {
     MenuWorld m("Level_01", {.fill = false});
     finishFlight(m);

@@ -172,6 +172,29 @@ TEST(InGameMenu, NextIgnoresTheUnlockFlag) {
     EXPECT_NE(m.world->store().getInt("Level_06"), 1);
 }
 
+// Next leaves the pause alone: the next scenario starts stopped until the settings
+// button is pressed once (the loader's work done here by loading the chosen scene).
+TEST(InGameMenu, NextWhilePausedStartsTheNextScenarioStopped) {
+    MenuWorld m("Level_03");
+    m.frame();
+    Colidiu::vitoria = true;
+    m.frame();
+    ASSERT_TRUE(m.click("HUD/Configuracao"));
+    ASSERT_TRUE(m.click("HUD/Botoes/Proximo"));
+    m.frame();
+    ASSERT_EQ(MenuPrincipal_static::cenaEscolhida.value_or(""), "Level_04");
+    ASSERT_TRUE(m.world->loadSceneNow("Level_04"));
+    m.frames(3);
+    EXPECT_TRUE(MenuNoJogo_static::pausar);
+    EXPECT_EQ(m.world->timeScale(), 0.f);
+    EXPECT_FALSE(m.shown("HUD/Ajustes")) << "the new scene starts with its panel hidden";
+    ASSERT_TRUE(m.click("HUD/Configuracao"));
+    m.frame();
+    EXPECT_FALSE(MenuNoJogo_static::pausar);
+    EXPECT_EQ(m.world->timeScale(), 1.f);
+    EXPECT_FALSE(m.shown("HUD/Ajustes"));
+}
+
 TEST(InGameMenu, NextScenarioName) {
     struct Case {
         const char* from;
