@@ -77,8 +77,9 @@ TEST(Unlocking, ReplayingAnEarlySceneKeepsUnlockedScenarios) {
 
 TEST(Unlocking, SceneStartOpensItsAuthoredScenariosAndReadsTheRest) {
     MenuWorld m("Level_03", {.before = [](eng::Store& s) {
+                                 s.setInt("Level_01", 7);   // not 1: locked, and authored open
                                  s.setInt("Level_05", 1);
-                                 s.setInt("Level_06", 7);   // not 1: locked
+                                 s.setInt("Level_06", 7);
                              }});
     m.frame();
     auto* unlock = m.world->find("Poste")->get<LiberarCenario>();
