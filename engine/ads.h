@@ -91,6 +91,8 @@ public:
     // --- host side ---
     // The ad on screen, if any (the window draws it; the runner's `ad` verbs end it).
     virtual AdOverlay overlay() const { return {}; }
+    // Its kind alone (asked every frame: copies nothing).
+    virtual AdKind overlayKind() const { return overlay().kind; }
     // Ends the ad on screen: watched to its end (a rewarded video then grants its
     // reward) or closed early (it grants nothing). False when nothing was showing.
     virtual bool finishOverlay(bool watchedToEnd) { (void)watchedToEnd; return false; }

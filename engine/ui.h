@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ads.h"
 #include "engine/component.h"
 #include "engine/input.h"
 #include "engine/math.h"
@@ -355,6 +356,19 @@ public:
     // Where a widget object sits now (full screen for one with no RectTransform chain).
     UiLayout layoutOf(const Object& o) const;
 
+    // The ads stand-in's full screen while an ad covers the game, in reference pixels: a
+    // countdown, a close control (ends it early) and, once the countdown is over, a
+    // control that ends it as watched. Widgets under it catch no finger.
+    struct AdScreen {
+        AdKind kind = AdKind::None;
+        float secondsLeft = 0;
+        Rect close, watched;
+        bool showing() const { return kind != AdKind::None; }
+        bool finished() const { return showing() && secondsLeft <= 0; }
+    };
+    static constexpr float kAdSeconds = 5;   // unscaled seconds an ad plays
+    AdScreen adScreen() const;
+
     // Internal: widget objects register while active.
     void addWidget(Object& o);
     void removeWidget(Object& o);
@@ -387,8 +401,11 @@ private:
     void releaseControl(Finger& f, bool click, Vec2 p);
     void dragValue(Finger& f, Vec2 p);
     bool controlUsable(Object* o, Grab g) const;
+    bool adInput(const Input& input);
 
     World& world_;
+    double adSince_ = -1;           // unscaled time the ad on screen went up, -1: none
+    std::vector<int> adFingers_;    // touches that began on the ad, ignored until they end
     int screenW_ = 1280, screenH_ = 720;
     std::vector<Object*> widgets_;   // active objects carrying a widget (unordered)
     std::vector<Object*> roots_;     // scratch: their roots in hierarchy order

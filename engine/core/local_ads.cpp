@@ -93,6 +93,7 @@ public:
     std::shared_ptr<RewardedVideoService> rewardedVideo() override { return localVideo_; }
 
     AdOverlay overlay() const override { return shared_->overlay; }
+    AdKind overlayKind() const override { return shared_->overlay.kind; }
 
     bool finishOverlay(bool watchedToEnd) override {
         AdOverlay shown = shared_->overlay;

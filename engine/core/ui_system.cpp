@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/ads.h"
 #include "engine/core/ui_layout.h"
 #include "engine/object.h"
 #include "engine/ui.h"
@@ -38,6 +39,7 @@ UiSystem::UiSystem(World& w) : world_(w) {
     roots_.reserve(8);
     nodes_.reserve(64);
     fingers_.reserve(16);
+    adFingers_.reserve(16);
 }
 
 UiSystem::~UiSystem() = default;
@@ -150,6 +152,7 @@ void UiSystem::collect(Object& o, const UiLayout& parent, bool clipped, const Re
 UiSystem::Hit UiSystem::hitAt(Vec2 p) {
     if (dirty_) refresh();
     Hit h;
+    if (world_.ads().overlayKind() != AdKind::None) return h;   // the ad covers every widget
     for (size_t i = nodes_.size(); i-- > 0;) {
         const Node& n = nodes_[i];
         bool catches = (n.image && n.image->raycastTarget) || (n.text && n.text->raycastTarget) || n.button ||
@@ -333,10 +336,62 @@ void UiSystem::dropFinger(Finger& f) {
     fingers_.pop_back();
 }
 
+UiSystem::AdScreen UiSystem::adScreen() const {
+    AdScreen a;
+    a.kind = world_.ads().overlayKind();
+    if (!a.showing()) return a;
+    double since = adSince_ < 0 ? world_.unscaledTime() : adSince_;
+    a.secondsLeft = std::max(0.f, kAdSeconds - float(world_.unscaledTime() - since));
+    Vec2 c = canvasSize();
+    a.close = Rect{{c.x - 110, c.y - 110}, {c.x - 20, c.y - 20}};
+    a.watched = Rect{{c.x * 0.5f - 200, 90}, {c.x * 0.5f + 200, 190}};
+    return a;
+}
+
+// While an ad is on screen fingers go to its controls only. True when one is.
+bool UiSystem::adInput(const Input& input) {
+    AdsService& ads = world_.ads();
+    if (ads.overlayKind() == AdKind::None) {
+        adSince_ = -1;
+        return false;
+    }
+    if (adSince_ < 0) {
+        adSince_ = world_.unscaledTime();
+        // Controls held when the ad went up let go without a click, and the fingers on
+        // the screen then stay with the ad until they lift.
+        for (size_t i = fingers_.size(); i-- > 0;) fingerUp(fingers_[i], fingers_[i].last, false);
+        for (const Touch& t : input.touches()) adFingers_.push_back(t.id);
+    }
+    AdScreen a = adScreen();
+    for (const Touch& t : input.touches()) {
+        if (t.phase != TouchPhase::Began) continue;
+        if (std::find(adFingers_.begin(), adFingers_.end(), t.id) == adFingers_.end()) adFingers_.push_back(t.id);
+        Vec2 p = toReference(t.position);
+        if (a.close.contains(p)) {
+            ads.finishOverlay(false);
+            return true;
+        }
+        if (a.finished() && a.watched.contains(p)) {
+            ads.finishOverlay(true);
+            return true;
+        }
+    }
+    return true;
+}
+
 void UiSystem::processInput(const Input& input) {
     refresh();
+    // Touches that began on an ad stay with it until they end.
+    for (size_t i = adFingers_.size(); i-- > 0;) {
+        bool live = false;
+        for (const Touch& t : input.touches())
+            if (t.id == adFingers_[i]) live = true;   // an ended one still counts this frame
+        if (!live) adFingers_.erase(adFingers_.begin() + long(i));
+    }
+    if (adInput(input)) return;
     for (auto& f : fingers_) f.seen = f.synthetic;
     for (const Touch& t : input.touches()) {
+        if (std::find(adFingers_.begin(), adFingers_.end(), t.id) != adFingers_.end()) continue;
         Vec2 p = toReference(t.position);
         bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         Finger* f = finger(t.id, false);

@@ -104,6 +104,8 @@ struct UiRenderer::Impl {
 
     void frame(World& world, int w, int h, const std::function<void()>& overlay);
     void node(ImDrawList* dl, const UiSystem::Node& n, float unit, float screenH);
+    void adScreen(ImDrawList* dl, const UiSystem::AdScreen& a, float unit, float screenW, float screenH);
+    void label(ImDrawList* dl, const char* s, ImVec2 centre, float px, bool bold, ImU32 colour);
     void text(ImDrawList* dl, const Text& t, const Placed& p);
     void slider(ImDrawList* dl, const Slider& s, const Placed& p);
     void scrollbar(ImDrawList* dl, const Scrollbar& s, const Placed& p);
@@ -161,9 +163,49 @@ void UiRenderer::Impl::frame(World& world, int w, int h, const std::function<voi
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     for (const UiSystem::Node& n : ui.refresh()) node(dl, n, unit, float(h));
+    if (UiSystem::AdScreen a = ui.adScreen(); a.showing()) adScreen(dl, a, unit, float(w), float(h));
     if (overlay) overlay();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiRenderer::Impl::label(ImDrawList* dl, const char* s, ImVec2 centre, float px, bool bold, ImU32 colour) {
+    ImFont* font = fontFor(bold, px);
+    ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, s);
+    dl->AddText(font, px, ImVec2(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f), colour, s);
+}
+
+// The ads stand-in's own full screen over the game: what plays, its countdown, a close
+// control and, once it has played, the control that ends it as watched.
+void UiRenderer::Impl::adScreen(ImDrawList* dl, const UiSystem::AdScreen& a, float unit, float screenW,
+                                float screenH) {
+    auto toPx = [&](Vec2 r) { return ImVec2(r.x * unit, screenH - r.y * unit); };
+    auto box = [&](const Rect& r, ImU32 fill) {
+        ImVec2 lo = toPx({r.min.x, r.max.y}), hi = toPx({r.max.x, r.min.y});
+        dl->AddRectFilled(lo, hi, fill, 12 * unit);
+        return ImVec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    };
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(screenW, screenH), IM_COL32(12, 18, 40, 250));
+    bool video = a.kind == AdKind::RewardedVideo;
+    ImVec2 mid(screenW * 0.5f, screenH * 0.5f);
+    label(dl, video ? "Vídeo premiado" : "Anúncio", ImVec2(mid.x, mid.y - 120 * unit), 46 * unit, true,
+          IM_COL32(255, 214, 90, 255));
+    label(dl, "anúncio de teste local", ImVec2(mid.x, mid.y - 60 * unit), 22 * unit, false,
+          IM_COL32(200, 205, 220, 255));
+    if (!a.finished()) {
+        char count[48];
+        std::snprintf(count, sizeof count, "%d", int(std::ceil(a.secondsLeft)));
+        dl->AddCircleFilled(ImVec2(mid.x, mid.y + 40 * unit), 60 * unit, IM_COL32(40, 60, 120, 255));
+        label(dl, count, ImVec2(mid.x, mid.y + 40 * unit), 72 * unit, true, IM_COL32(255, 255, 255, 255));
+        if (video)
+            label(dl, "Feche agora e não ganha a recompensa", ImVec2(mid.x, mid.y + 140 * unit), 22 * unit,
+                  false, IM_COL32(200, 205, 220, 255));
+    } else {
+        ImVec2 c = box(a.watched, IM_COL32(63, 174, 74, 255));
+        label(dl, video ? "Receber recompensa" : "Continuar", c, 32 * unit, true, IM_COL32(255, 255, 255, 255));
+    }
+    ImVec2 x = box(a.close, IM_COL32(190, 50, 50, 255));
+    label(dl, "X", x, 46 * unit, true, IM_COL32(255, 255, 255, 255));
 }
 
 void UiRenderer::Impl::node(ImDrawList* dl, const UiSystem::Node& n, float unit, float screenH) {

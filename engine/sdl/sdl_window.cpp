@@ -28,6 +28,7 @@ const KeyMap kKeys[] = {
     {SDLK_KP_ENTER, Key::Return}, {SDLK_UP, Key::Up},          {SDLK_DOWN, Key::Down},
     {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},      {SDLK_F11, Key::F11},
     {SDLK_F12, Key::F12},
+    {SDLK_AC_BACK, Key::Escape},   // a phone's back action works as Escape
 };
 
 // By the key's label (keycode), so W is the key marked W on any layout.
