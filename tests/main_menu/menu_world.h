@@ -98,7 +98,7 @@ public:
         world = std::make_unique<eng::World>(std::move(s));
     }
     ~MenuWorld() {
-        if (gate) gate->open();
+        if (world && gate) gate->open();   // the gate belongs to the world's reader
         world.reset();
         resetSharedState();
     }
