@@ -1,4 +1,4 @@
-// Level_01's screen in the window shapes a player may have: landscape 16:9 and 4:3 and a
+// Level_01's screen, and the Tutorial's that copies it, in the window shapes a player may have: landscape 16:9 and 4:3 and a
 // phone held upright. Every control and every readout stays on the screen and clear of
 // each other, whatever the flight shows at the moment.
 #include <gtest/gtest.h>
@@ -58,68 +58,76 @@ const std::vector<Panel> kPanels = {
       "HUD/Ajustes/Continuar"}},
 };
 
+const char* const kFlightScenes[] = {"Level_01", "Tutorial"};
+
 class Level01Screen : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(Level01Screen, ControlsAndReadoutsKeepClearOfEachOther) {
     const auto [w, h] = GetParam();
-    FlightWorld f;
-    ASSERT_TRUE(f.loadLevel("Level_01"));
-    f.world.ui().setScreenSize(w, h);
-    const eng::Vec2 screen = f.world.ui().canvasSize();
-    // Hidden ones too (the result box and the notice wait for their moment).
-    eng::Transform& hud = f.world.find("HUD")->transform();
-    auto rectOf = [&](const std::string& path) {
-        eng::Transform* t = hud.find(path.substr(4));
-        EXPECT_NE(t, nullptr) << path;
-        return t ? t->object().get<eng::RectTransform>()->screenRect() : eng::Rect{};
-    };
-    std::vector<eng::Rect> boxes;
-    for (const Part& p : kParts) {
-        boxes.push_back(rectOf(p.path));
-        const eng::Rect& b = boxes.back();
-        EXPECT_TRUE(b.min.x >= 0 && b.min.y >= 0 && b.max.x <= screen.x && b.max.y <= screen.y)
-            << p.path << " " << str(b) << " leaves the screen";
-    }
-    for (size_t i = 0; i < kParts.size(); ++i)
-        for (size_t j = i + 1; j < kParts.size(); ++j) {
-            // A control's label belongs to it.
-            const std::string a = kParts[i].path, b = kParts[j].path;
-            if (b.rfind(a + "/", 0) == 0) continue;
-            EXPECT_FALSE(overlap(boxes[i], boxes[j])) << a << " " << str(boxes[i]) << " and " << b << " " << str(boxes[j]);
+    for (const char* scene : kFlightScenes) {
+        SCOPED_TRACE(scene);
+        FlightWorld f;
+        ASSERT_TRUE(f.loadLevel(scene));
+        f.world.ui().setScreenSize(w, h);
+        const eng::Vec2 screen = f.world.ui().canvasSize();
+        // Hidden ones too (the result box and the notice wait for their moment).
+        eng::Transform& hud = f.world.find("HUD")->transform();
+        auto rectOf = [&](const std::string& path) {
+            eng::Transform* t = hud.find(path.substr(4));
+            EXPECT_NE(t, nullptr) << path;
+            return t ? t->object().get<eng::RectTransform>()->screenRect() : eng::Rect{};
+        };
+        std::vector<eng::Rect> boxes;
+        for (const Part& p : kParts) {
+            boxes.push_back(rectOf(p.path));
+            const eng::Rect& b = boxes.back();
+            EXPECT_TRUE(b.min.x >= 0 && b.min.y >= 0 && b.max.x <= screen.x && b.max.y <= screen.y)
+                << p.path << " " << str(b) << " leaves the screen";
         }
-    // The message line sits on the result box.
-    const eng::Rect message = rectOf("HUD/Mensagem");
-    const eng::Rect box = rectOf("HUD/CaixaTexto");
-    EXPECT_TRUE(message.min.x >= box.min.x && message.max.x <= box.max.x && message.min.y >= box.min.y &&
-                message.max.y <= box.max.y)
-        << str(message) << " outside " << str(box);
+        for (size_t i = 0; i < kParts.size(); ++i)
+            for (size_t j = i + 1; j < kParts.size(); ++j) {
+                // A control's label belongs to it.
+                const std::string a = kParts[i].path, b = kParts[j].path;
+                if (b.rfind(a + "/", 0) == 0) continue;
+                EXPECT_FALSE(overlap(boxes[i], boxes[j])) << a << " " << str(boxes[i]) << " and " << b << " " << str(boxes[j]);
+            }
+        // The message line sits on the result box.
+        const eng::Rect message = rectOf("HUD/Mensagem");
+        const eng::Rect box = rectOf("HUD/CaixaTexto");
+        EXPECT_TRUE(message.min.x >= box.min.x && message.max.x <= box.max.x && message.min.y >= box.min.y &&
+                    message.max.y <= box.max.y)
+            << str(message) << " outside " << str(box);
+    }
 }
 
 TEST_P(Level01Screen, ThePauseMenuAndTheResultBoxKeepTheirPartsInsideAndApart) {
     const auto [w, h] = GetParam();
-    FlightWorld f;
-    ASSERT_TRUE(f.loadLevel("Level_01"));
-    f.world.ui().setScreenSize(w, h);
-    const eng::Vec2 screen = f.world.ui().canvasSize();
-    const eng::Rect whole{{0, 0}, {screen.x, screen.y}};
-    eng::Transform& hud = f.world.find("HUD")->transform();
-    auto rectOf = [&](const std::string& path) {
-        eng::Transform* t = hud.find(path.substr(4));
-        EXPECT_NE(t, nullptr) << path;
-        return t ? t->object().get<eng::RectTransform>()->screenRect() : eng::Rect{};
-    };
-    for (const Panel& p : kPanels) {
-        const eng::Rect panel = rectOf(p.path);
-        EXPECT_TRUE(inside(panel, whole)) << p.path << " " << str(panel) << " leaves the screen";
-        std::vector<eng::Rect> boxes;
-        for (const char* part : p.parts) {
-            boxes.push_back(rectOf(part));
-            EXPECT_TRUE(inside(boxes.back(), panel)) << part << " " << str(boxes.back()) << " outside " << str(panel);
+    for (const char* scene : kFlightScenes) {
+        SCOPED_TRACE(scene);
+        FlightWorld f;
+        ASSERT_TRUE(f.loadLevel(scene));
+        f.world.ui().setScreenSize(w, h);
+        const eng::Vec2 screen = f.world.ui().canvasSize();
+        const eng::Rect whole{{0, 0}, {screen.x, screen.y}};
+        eng::Transform& hud = f.world.find("HUD")->transform();
+        auto rectOf = [&](const std::string& path) {
+            eng::Transform* t = hud.find(path.substr(4));
+            EXPECT_NE(t, nullptr) << path;
+            return t ? t->object().get<eng::RectTransform>()->screenRect() : eng::Rect{};
+        };
+        for (const Panel& p : kPanels) {
+            const eng::Rect panel = rectOf(p.path);
+            EXPECT_TRUE(inside(panel, whole)) << p.path << " " << str(panel) << " leaves the screen";
+            std::vector<eng::Rect> boxes;
+            for (const char* part : p.parts) {
+                boxes.push_back(rectOf(part));
+                EXPECT_TRUE(inside(boxes.back(), panel)) << part << " " << str(boxes.back()) << " outside " << str(panel);
+            }
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(overlap(boxes[i], boxes[j]))
+                        << p.parts[i] << " " << str(boxes[i]) << " and " << p.parts[j] << " " << str(boxes[j]);
         }
-        for (size_t i = 0; i < boxes.size(); ++i)
-            for (size_t j = i + 1; j < boxes.size(); ++j)
-                EXPECT_FALSE(overlap(boxes[i], boxes[j]))
-                    << p.parts[i] << " " << str(boxes[i]) << " and " << p.parts[j] << " " << str(boxes[j]);
     }
 }
 
