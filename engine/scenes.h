@@ -43,6 +43,10 @@ public:
     bool load(const std::string& name);
     bool load(int buildIndex);
     std::shared_ptr<AsyncLoad> loadAsync(const std::string& name);
+    // Blocks until a load under way has been read. The headless runner calls it after each
+    // frame: its frames take no wall time, so a load would otherwise end after as many
+    // frames as the reader thread happened to need.
+    void awaitRead();
 
 private:
     friend class World;

@@ -142,6 +142,7 @@ int run(const Options& o) {
         if (!player.applyDue(double(k) * dt, error)) return fail(error);
         if (player.quit()) break;
         world.frame(dt);
+        world.scenes().awaitRead();
         if (world.quitRequested()) {
             world.quit();
             break;

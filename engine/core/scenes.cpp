@@ -40,6 +40,11 @@ Scenes::~Scenes() {
     if (asyncState_ && asyncState_->thread.joinable()) asyncState_->thread.join();
 }
 
+void Scenes::awaitRead() {
+    // The reader marks the load read as its last act; the frame that applies it joins.
+    if (asyncState_ && asyncState_->thread.joinable()) asyncState_->thread.join();
+}
+
 bool Scenes::load(const std::string& name) {
     if (buildIndexOf(name) < 0) {
         logLine("Scene '" + name + "' is not in the build and cannot be loaded");
@@ -93,7 +98,7 @@ void World::applySceneChange() {
             parsed = state->parsed;
         }
         if (parsed) {
-            state->thread.join();
+            if (state->thread.joinable()) state->thread.join();
             auto handle = scenes_.async_;
             scenes_.asyncState_.reset();
             scenes_.async_.reset();

@@ -10,9 +10,7 @@
 
 namespace {
 
-// The autopilot lands Level_01 after about 83 s; the result box is up by 85 s. Runs that
-// pass through "Loading" go on long in frames: its load is read on another thread while
-// headless frames take no wall time.
+// The autopilot lands Level_01 after about 83 s; the result box is up by 85 s.
 const std::string kFlight = "0.5 call Acelerar_Freiar.PilotoAutomatico true\n";
 
 simtest::Result fly(const GameRoot& root, const std::string& scene, double seconds, const std::string& after,
@@ -32,7 +30,7 @@ int logCount(const nlohmann::ordered_json& log, const std::string& start) {
 
 TEST(Level01Flow, SuccessThenNextGoesThroughLoadingAndBackToTheMenuWithLevel02Unlocked) {
     GameRoot root;
-    const auto r = fly(root, "Level_01", 1000, "85 click Proximo\n");
+    const auto r = fly(root, "Level_01", 87, "85 click Proximo\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(r.dumpParsed) << r.out;
     // Level_02 is not authored: the loader gives up on it and the menu comes back.
@@ -46,7 +44,7 @@ TEST(Level01Flow, SuccessThenNextGoesThroughLoadingAndBackToTheMenuWithLevel02Un
 
 TEST(Level01Flow, RestartFliesLevel01AgainWithTheFlightStateCleared) {
     GameRoot root;
-    const auto r = fly(root, "Level_01", 1000, "85 click Reiniciar\n", {"--watch", "Avião", "--watch", "CaixaTexto"});
+    const auto r = fly(root, "Level_01", 87, "85 click Reiniciar\n", {"--watch", "Avião", "--watch", "CaixaTexto"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(r.dumpParsed) << r.out;
     const auto& shared = r.dump["shared"];
@@ -70,16 +68,16 @@ TEST(Level01Flow, RestartFliesLevel01AgainWithTheFlightStateCleared) {
 TEST(Level01Flow, TheInterstitialComesWithTheThirdEndOfFlightAction) {
     GameRoot root;
     const auto r = simtest::runSim({"--content", root.path(), "--scene", "Level_01", "--store", root.storeFile(),
-                                    "--seconds", "802", "--dump", "-"},
+                                    "--seconds", "10", "--dump", "-"},
                                    "1 set Colidiu.colidiu true\n"
                                    "2 click Reiniciar\n"
                                    "2.5 ad close\n"
-                                   "399 set Colidiu.colidiu true\n"
-                                   "400 click Reiniciar\n"
-                                   "400.5 ad close\n"
-                                   "799 set Colidiu.colidiu true\n"
-                                   "800 click Menu\n"
-                                   "800.5 ad close\n");
+                                   "4 set Colidiu.colidiu true\n"
+                                   "5 click Reiniciar\n"
+                                   "5.5 ad close\n"
+                                   "8 set Colidiu.colidiu true\n"
+                                   "9 click Menu\n"
+                                   "9.5 ad close\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(r.dumpParsed) << r.out;
     EXPECT_EQ(r.dump["scene"], "Menu");
@@ -150,7 +148,7 @@ namespace {
 
 TEST(TutorialFlow, SuccessThenNextFliesLevel01ThroughLoading) {
     GameRoot root;
-    const auto r = fly(root, "Tutorial", 1000, "50 click Proximo\n");
+    const auto r = fly(root, "Tutorial", 52, "50 click Proximo\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(r.dumpParsed) << r.out;
     EXPECT_EQ(r.dump["scene"], "Level_01");
