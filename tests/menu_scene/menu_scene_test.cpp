@@ -5,6 +5,7 @@
 // stand-in arrival scenes instead.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,6 +157,29 @@ TEST(GameMenu, LockCoversFollowTheStore) {
         SCOPED_TRACE(i);
         EXPECT_EQ(r.dump["objects"][covers[i - 1]]["active"], !(i == 1 || i == 2 || i == 5));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With no scene named the runner opens the main menu, and the aircraft on the stand turns:
+// the one shown first, and the copy that replaces it at the next selection.
+TEST(GameMenu, TheRunnerOpensTheMenuWithTheAircraftTurningOnItsStand) {
+    auto yawAt = [](const std::string& seconds, const std::string& timeline) {
+        simtest::TempDir dir;
+        const auto r = simtest::runSim({"--store", dir.file("progress.db"), "--seconds", seconds, "--watch", "Avião",
+                                        "--dump", "-"},
+                                       timeline);
+        EXPECT_TRUE(r.dumpParsed) << r.out << r.err;
+        EXPECT_EQ(r.dump["scene"], "Menu");
+        return r.dump["objects"]["Avião"]["euler"][1].get<float>();
+    };
+    const float early = yawAt("1", "");
+    const float later = yawAt("2", "");
+    EXPECT_GT(std::abs(later - early), 5.f) << "a second of turning";
+    const float next = yawAt("2", "1.5 click Proximo\n");
+    EXPECT_GT(std::abs(next - yawAt("1.6", "1.5 click Proximo\n")), 5.f);
 }
 
 }  // namespace
