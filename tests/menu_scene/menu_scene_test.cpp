@@ -183,3 +183,29 @@ TEST(GameMenu, TheRunnerOpensTheMenuWithTheAircraftTurningOnItsStand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The free-coins button asks for a rewarded video: watched to the end it adds 100 coins,
+// closed early nothing. The banner's close control hides the banner.
+TEST(GameMenu, FreeCoinsAndTheBanner) {
+    struct Case {
+        const char* timeline;
+        int coins;
+        bool banner;
+    };
+    for (const Case c : {Case{"0.5 click BotaoMoedas\n1 ad watch\n", 130, true},
+                         Case{"0.5 click BotaoMoedas\n1 ad close\n", 30, true},
+                         Case{"0.5 click FecharBanner\n", 30, false}}) {
+        SCOPED_TRACE(c.timeline);
+        simtest::TempDir dir;
+        const auto r = runMenu(kContent, dir.file("progress.db"), std::string("0 store set Moedas int 30\n") + c.timeline,
+                               "1.5", {"UI/Moedas", "UI/Banner"});
+        ASSERT_TRUE(r.dumpParsed) << r.out << r.err;
+        EXPECT_EQ(r.dump["store"]["Moedas"], c.coins);
+        EXPECT_EQ(r.dump["objects"]["UI/Moedas"]["text"], std::to_string(c.coins));
+        EXPECT_EQ(r.dump["objects"]["UI/Banner"]["active"], c.banner);
+    }
+}
+
+}  // namespace
