@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 
 #include "engine/ads.h"
 #include "engine/core/audio_device.h"
@@ -87,13 +86,7 @@ int runGame(const GameOptions& o) {
     timeline::Player player(*world, std::move(actions), source);
     if (!player.applyStart(error)) return fail(error);
 
-    // Until the menus exist, the default start falls back to the first scenario; a scene
-    // asked for by name must load.
-    std::string scene = o.scene.empty() ? "Menu" : o.scene;
-    if (o.scene.empty() && o.sceneFile.empty() && !std::filesystem::exists(o.content + "/scenes/" + scene + ".json")) {
-        eng::logLine("Scene '" + scene + "' is not in this build's content yet; starting Level_01");
-        scene = "Level_01";
-    }
+    const std::string scene = o.scene.empty() ? "Menu" : o.scene;
     const bool loaded = o.sceneFile.empty() ? world->loadSceneNow(scene) : world->loadSceneFileNow(o.sceneFile);
     if (!loaded) {
         const auto& log = world->log().entries();

@@ -3,6 +3,7 @@
 // objects from it. Produced by the scene-file reader.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -74,6 +75,14 @@ public:
     // Parses content/scenes/NAME.json (templates expanded). On failure returns null and
     // sets `error` to a message naming the file, the object path and the field.
     virtual std::shared_ptr<const SceneDesc> readScene(const std::string& name, std::string& error) = 0;
+    // The same, telling `progress` how far the reading has got (0 to 1, rising) while it
+    // goes, so a loading screen can show it. A reader that cannot tell says nothing.
+    using ReadProgress = std::function<void(float)>;
+    virtual std::shared_ptr<const SceneDesc> readSceneReporting(const std::string& name, std::string& error,
+                                                                const ReadProgress& progress) {
+        (void)progress;
+        return readScene(name, error);
+    }
     virtual std::shared_ptr<const SceneDesc> readSceneFile(const std::string& path, std::string& error) = 0;
     // content/templates/NAME.json: one root object (index 0).
     virtual std::shared_ptr<const SceneDesc> readTemplate(const std::string& name, std::string& error) = 0;

@@ -1,5 +1,6 @@
 #include "engine/scenes.h"
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -78,12 +79,14 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
     SceneReader* reader = &world_.sceneReader();
     state->thread = std::thread([state, reader, handle, name] {
         std::string error;
-        auto desc = reader->readScene(name, error);
+        // Reading is the bulk of the work: it fills the bar to 0.9, building the objects the rest.
+        auto desc = reader->readSceneReporting(name, error, [&handle](float read) {
+            handle->progress_ = std::max(handle->progress_.load(), 0.9f * read);
+        });
         std::lock_guard<std::mutex> lock(state->mutex);
         state->desc = std::move(desc);
         state->error = std::move(error);
         state->parsed = true;
-        // Parsing is the bulk of the work; the last tenth is building the objects.
         handle->progress_ = 0.9f;
     });
     return handle;

@@ -43,6 +43,8 @@ struct ChainEntry {
 };
 
 class JsonSceneReader final : public SceneReader, private json::TemplateSource {
+    static constexpr float kParsedShare = 0.2f;
+
 public:
     explicit JsonSceneReader(std::string root) : root_(std::move(root)) {
         // Built-in classes must be known before the first file names one.
@@ -50,12 +52,17 @@ public:
     }
 
     std::shared_ptr<const SceneDesc> readScene(const std::string& name, std::string& error) override {
+        return readSceneReporting(name, error, {});
+    }
+
+    std::shared_ptr<const SceneDesc> readSceneReporting(const std::string& name, std::string& error,
+                                                        const ReadProgress& progress) override {
         if (!validName(name)) {
             error = "'" + name + "' is not a scene name";
             return nullptr;
         }
         try {
-            return readSceneAt((fs::path(root_) / "scenes" / (name + ".json")).string(), name, error);
+            return readSceneAt((fs::path(root_) / "scenes" / (name + ".json")).string(), name, error, progress);
         } catch (const std::exception& e) {
             error = "scene '" + name + "': " + e.what();
         }
@@ -86,16 +93,25 @@ public:
     const std::string& contentRoot() const override { return root_; }
 
 private:
-    std::shared_ptr<const SceneDesc> readSceneAt(const std::string& file, const std::string& name,
-                                                 std::string& error) noexcept {
+    // Progress: the file's text parsed is the first fifth, then each root object read (with
+    // the templates it copies) an equal share of the rest.
+    std::shared_ptr<const SceneDesc> readSceneAt(const std::string& file, const std::string& name, std::string& error,
+                                                 const ReadProgress& progress = {}) noexcept {
         try {
             json::Document doc;
             readDocument(file, doc);
+            if (progress) progress(kParsedShare);
             auto desc = std::make_shared<SceneDesc>();
             desc->name = name;
             desc->file = file;
             std::vector<std::string> chain;
-            json::buildScene(doc, *desc, *this, chain);
+            std::function<void(size_t, size_t)> rootRead;
+            if (progress)
+                rootRead = [&progress](size_t done, size_t count) {
+                    progress(kParsedShare + (1 - kParsedShare) * float(done) / float(count));
+                };
+            json::buildScene(doc, *desc, *this, chain, rootRead);
+            if (progress) progress(1);
             return desc;
         } catch (const json::LoadError& e) {
             error = e.message;

@@ -94,14 +94,17 @@ public:
         : doc_(doc), out_(out), objects_(out.objects), template_(isTemplate), templates_(templates),
           chain_(chain) {}
 
-    void readScene() {
+    void readScene(const std::function<void(size_t, size_t)>& rootRead = {}) {
         const Json& root = doc_.root;
         Where w = Where::start(out_.file);
         checkObject(root, {"lighting", "objects"}, w, doc_);
         if (auto it = root.find("lighting"); it != root.end()) readLighting(*it);
         if (auto it = root.find("objects"); it != root.end()) {
             if (!it->is_array()) w.key("objects").fail("expected an array of objects, got " + describe(*it));
-            for (size_t i = 0; i < it->size(); ++i) readObject((*it)[i], -1, "objects[" + std::to_string(i) + "]", false);
+            for (size_t i = 0; i < it->size(); ++i) {
+                readObject((*it)[i], -1, "objects[" + std::to_string(i) + "]", false);
+                if (rootRead) rootRead(i + 1, it->size());
+            }
         }
         checkComponents();
         resolve();
@@ -589,8 +592,9 @@ private:
 
 }  // namespace
 
-void buildScene(const Document& doc, SceneDesc& out, TemplateSource& templates, std::vector<std::string>& chain) {
-    Builder(doc, out, false, templates, chain).readScene();
+void buildScene(const Document& doc, SceneDesc& out, TemplateSource& templates, std::vector<std::string>& chain,
+                const std::function<void(size_t, size_t)>& rootRead) {
+    Builder(doc, out, false, templates, chain).readScene(rootRead);
 }
 
 void buildTemplate(const Document& doc, SceneDesc& out, TemplateSource& templates,

@@ -3,6 +3,7 @@
 // and references resolved once the whole file has been read.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +28,9 @@ public:
 };
 
 // {"lighting": {...}, "objects": [...]}. `out.file` names the file in messages.
+// `rootRead`, when given, hears after each root object how many of how many are read.
 void buildScene(const Document& doc, SceneDesc& out, TemplateSource& templates,
-                std::vector<std::string>& chain);
+                std::vector<std::string>& chain, const std::function<void(size_t, size_t)>& rootRead = {});
 // One root object (paths relative to it); the root's "lighting" is ignored.
 void buildTemplate(const Document& doc, SceneDesc& out, TemplateSource& templates,
                    std::vector<std::string>& chain);

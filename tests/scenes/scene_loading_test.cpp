@@ -2,6 +2,7 @@
 // across loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <chrono>
 #include <fstream>
@@ -109,6 +110,29 @@ TEST_F(SceneLoading, AsynchronousLoadOfABrokenSceneLeavesTheActiveOne) {
     bool named = false;
     for (const auto& e : eng::debugLog().entries()) named |= e.text.find("Level_03.json") != std::string::npos;
     EXPECT_TRUE(named);
+}
+
+}  // namespace
+
+namespace {
+
+// The loading screen's bar follows the reader: the parsed text first, then each root object.
+TEST_F(SceneLoading, ReadingReportsItsProgressRisingToOne) {
+    auto reader = eng::createJsonSceneReader(root.string());
+    std::vector<float> seen;
+    std::string error;
+    ASSERT_TRUE(reader->readSceneReporting("Level_02", error, [&](float p) { seen.push_back(p); })) << error;
+    ASSERT_GE(seen.size(), 2000u);
+    EXPECT_GT(seen.front(), 0.f);
+    EXPECT_EQ(seen.back(), 1.f);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    const float half = seen[seen.size() / 2];
+    EXPECT_GT(half, 0.5f);
+    EXPECT_LT(half, 0.7f) << "half the objects read is about half of what is left after the text";
+
+    seen.clear();
+    EXPECT_FALSE(reader->readSceneReporting("Level_03", error, [&](float p) { seen.push_back(p); }));
+    EXPECT_TRUE(seen.empty()) << "a file that cannot be read moves nothing";
 }
 
 }  // namespace
