@@ -1,9 +1,11 @@
 // The debug log: diagnostic lines of the game and the host. Consecutive repeats of a
 // line are collapsed into one entry with a count, so per-step diagnostics cannot flood it,
-// and only the latest entries are kept, so a long session's memory stays flat (every line
-// is still echoed as it arrives).
+// and only the latest entries are kept, so a long session's memory stays flat. A line is
+// echoed as it arrives unless it is one of the last few different lines echoed, so two
+// diagnostics that alternate every frame do not flood the terminal either.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -40,6 +42,9 @@ private:
     long long dropped_ = 0;
     std::FILE* echo_ = stderr;
     int echoedCount_ = 0;
+    bool echoedLately(std::string_view line) const;
+    std::array<std::string, 8> lastEchoed_;   // a ring of the latest different lines echoed
+    size_t nextEchoed_ = 0;
 };
 
 // The process's debug log.

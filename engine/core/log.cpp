@@ -25,11 +25,22 @@ void Log::write(std::string_view line) {
         dropped_ += long(drop);
     }
     entries_.push_back(LogEntry{std::string(line), 1});
-    echoedCount_ = 1;
-    if (echo_) {
-        std::fwrite(line.data(), 1, line.size(), echo_);
-        std::fputc('\n', echo_);
+    if (!echo_) return;
+    if (echoedLately(line)) {
+        echoedCount_ = 0;   // nor its repeats
+        return;
     }
+    echoedCount_ = 1;
+    lastEchoed_[nextEchoed_] = line;
+    nextEchoed_ = (nextEchoed_ + 1) % lastEchoed_.size();
+    std::fwrite(line.data(), 1, line.size(), echo_);
+    std::fputc('\n', echo_);
+}
+
+bool Log::echoedLately(std::string_view line) const {
+    for (const std::string& e : lastEchoed_)
+        if (!e.empty() && e == line) return true;
+    return false;
 }
 
 int Log::count(std::string_view text) const {
@@ -43,6 +54,8 @@ void Log::clear() {
     entries_.clear();
     total_ = 0;
     dropped_ = 0;
+    lastEchoed_ = {};
+    nextEchoed_ = 0;
     echoedCount_ = 0;
 }
 

@@ -2,6 +2,8 @@
 // animation controller, through a real World (silent audio device).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <limits>
 #include <vector>
 
@@ -106,6 +108,26 @@ TEST(DebugLog, KeepsOnlyTheLatestEntriesOfALongSession) {
     EXPECT_EQ(log.entries().back().text, "the last line");
     EXPECT_EQ(log.total(), lines + 1);
     EXPECT_EQ(log.dropped() + (long long)log.entries().size(), lines + 1);
+}
+
+TEST(DebugLog, LinesThatAlternateEveryFrameAreEchoedOnce) {
+    std::FILE* echo = std::tmpfile();
+    ASSERT_NE(echo, nullptr);
+    eng::Log log;
+    log.setEcho(echo);
+    for (int frame = 0; frame < 100; ++frame) {
+        log.write("Cena escolhida: Tutorial");
+        log.write("intervalInterstitial 0");
+    }
+    log.write("intervalInterstitial 1");
+    log.write("Cena escolhida: Tutorial");
+    std::rewind(echo);
+    std::string echoed;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, echo)) echoed += buffer;
+    std::fclose(echo);
+    EXPECT_EQ(echoed, "Cena escolhida: Tutorial\nintervalInterstitial 0\nintervalInterstitial 1\n");
+    EXPECT_EQ(log.total(), 202) << "the log itself keeps every line";
 }
 
 TEST_F(Models, AudioSourceKeepsItsOwnPlaybackState) {
