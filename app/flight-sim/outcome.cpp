@@ -1,10 +1,8 @@
 #include "outcome.h"
 
-#include <string>
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/ui.h"
 #include "engine/world.h"
 #include "scoring/pontuacao.h"
 #include "state/shared_state.h"
@@ -30,21 +28,14 @@ pontuacao* findScorekeeper(const eng::World& world) {
     return nullptr;
 }
 
-// The message line's text matched against the four messages of the chosen language.
 const char* shownBy(const pontuacao& keeper) {
-    const eng::Text* line = keeper.mensagem.get();
-    if (!line || line->text.empty() || !line->object().activeInHierarchy()) return "none";
-    const struct {
-        const game_state::Text& message;
-        const char* outcome;
-    } messages[] = {
-        {Idioma_static::vocePerdeu, "crash"},
-        {Idioma_static::voceNaoPousou, "not_landed"},
-        {Idioma_static::ParabensVoceConseguiu, "success"},
-        {Idioma_static::semCombustivel2, "out_of_fuel"},
-    };
-    for (const auto& m : messages)
-        if (m.message && *m.message == line->text) return m.outcome;
+    switch (keeper.shown()) {
+        case pontuacao::Shown::Crash: return "crash";
+        case pontuacao::Shown::NotLanded: return "not_landed";
+        case pontuacao::Shown::Success: return "success";
+        case pontuacao::Shown::OutOfFuel: return "out_of_fuel";
+        case pontuacao::Shown::None: break;
+    }
     return "none";
 }
 

@@ -11,8 +11,8 @@ class pontuacao;
 
 namespace sim {
 
-// With a scorekeeper (`pontuacao`) in the scene, the outcome is the message its message
-// line shows: a flag raised after its frame work shows, and so counts, a frame later.
+// With a scorekeeper (`pontuacao`) in the scene, the outcome is the message it last put on
+// its message line: a flag raised after its frame work shows, and so counts, a frame later.
 // Without one, the shared flags with the scorekeeper's precedence: "crash"
 // (Colidiu.colidiu), else "not_landed" (Colidiu.naoPousou), else "success"
 // (Colidiu.vitoria), else "out_of_fuel" (the flight has started, Aviao2.jogoIniciado,

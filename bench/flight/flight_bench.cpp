@@ -19,6 +19,9 @@
 
 namespace {
 
+// Frames between rewinds.
+constexpr int kStretch = 1000;
+
 // Level_01 under the autopilot, 30 s into the flight (over the first hills). Every so
 // often the aircraft is put back where it was, so the benchmark always measures flight.
 struct Flight {
@@ -34,6 +37,10 @@ struct Flight {
         position = aircraft->transform().position();
         rotation = aircraft->transform().rotation();
         velocity = body->velocity();
+        // Fly the measured stretch once: what is picked up on it (and destroyed, which
+        // allocates) is gone before anything is measured, so every measured frame is steady.
+        rewind();
+        for (int i = 0; i < kStretch; ++i) world.frame(double(world.fixedDeltaTime()));
     }
     static eng::WorldServices services() {
         eng::WorldServices s;
@@ -61,7 +68,7 @@ Flight& flight() {
     return f;
 }
 
-// Runs `one` per iteration, rewinding the flight every 1000 iterations outside the timing.
+// Runs `one` per iteration, rewinding the flight every kStretch iterations outside the timing.
 template <class F>
 void measure(benchmark::State& state, F one) {
     Flight& f = flight();
@@ -69,7 +76,7 @@ void measure(benchmark::State& state, F one) {
     long long counted = 0, iterations = 0;
     int sinceRewind = 0;
     for (auto _ : state) {
-        if (++sinceRewind == 1000) {
+        if (++sinceRewind == kStretch) {
             state.PauseTiming();
             f.rewind();
             sinceRewind = 0;
