@@ -37,6 +37,8 @@ struct Flight {
         position = aircraft->transform().position();
         rotation = aircraft->transform().rotation();
         velocity = body->velocity();
+        fuel = pontuacao_static::combustivel;
+        dry = Colidiu::semCombustivel;
         // Fly the measured stretch once: what is picked up on it (and destroyed, which
         // allocates) is gone before anything is measured, so every measured frame is steady.
         rewind();
@@ -49,7 +51,11 @@ struct Flight {
         s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
         return s;
     }
+    // Back to the recorded moment, the tank included: a flight that ran dry would stall,
+    // crash and measure the wreck instead.
     void rewind() {
+        pontuacao_static::combustivel = fuel;
+        Colidiu::semCombustivel = dry;
         aircraft->transform().setPositionAndRotation(position, rotation);
         body->setVelocity(velocity);
         body->setAngularVelocity({});
@@ -61,6 +67,8 @@ struct Flight {
     Aviao2* aviao;
     eng::Vec3 position, velocity;
     eng::Quat rotation;
+    float fuel;
+    bool dry;
 };
 
 Flight& flight() {
