@@ -26,12 +26,17 @@ void Seta::onFrame() {
         aviao.reset(world().find("Avião"));
         eng::logLine("Sem Avião");
     }
-    // "Waypoint_00", "Waypoint_01", ...: a stack buffer, so the per-frame search allocates nothing.
-    char name[32];
-    for (size_t i = 0; i < waypoint.size(); ++i) {
-        std::snprintf(name, sizeof name, "Waypoint_%02zu", i);
-        waypoint[i].reset(world().find(name));
+    // The names are made only when the route's length changes: the search itself repeats
+    // every frame and allocates nothing.
+    if (names_.size() != waypoint.size()) {
+        names_.resize(waypoint.size());
+        char name[32];
+        for (size_t i = 0; i < names_.size(); ++i) {
+            std::snprintf(name, sizeof name, "Waypoint_%02zu", i);
+            names_[i] = name;
+        }
     }
+    for (size_t i = 0; i < waypoint.size(); ++i) waypoint[i].reset(world().find(names_[i]));
     if (!aviao) return;   // nothing to follow this frame
 
     const eng::Vec3 here = aviao->transform().position() + eng::Vec3{0, 0, distancia};

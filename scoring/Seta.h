@@ -2,6 +2,7 @@
 // turns smoothly towards the next waypoint of the route, counting waypoints off by z.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -16,4 +17,7 @@ public:
     float distancia = 0;                           // how far ahead of the aircraft, along z
 
     void onFrame() override;
+
+private:
+    std::vector<std::string> names_;   // "Waypoint_00", ...: made once for the route's length
 };

@@ -70,10 +70,12 @@ void pontuacao::onStep() {
     if (combustivel > 0) {
         combustivel -= consumo;
         setText(mensagem, {});
+        shown_ = Shown::None;
         show(combustivelTexto, false);
     } else {
         combustivel = 0;
         setMessage(mensagem, Idioma_static::semCombustivel2, {1, 0, 0, valor});
+        shown_ = Shown::OutOfFuel;
         show(combustivelTexto, true);
     }
 }
@@ -139,15 +141,18 @@ void pontuacao::outcome() {
     if (Colidiu::colidiu) {
         Colidiu::vitoria = false;
         setMessage(mensagem, Idioma_static::vocePerdeu, eng::Color::red());
+        shown_ = Shown::Crash;
         box = hidePanel = hideNotice = save = true;
     }
     if (Colidiu::naoPousou && !Colidiu::colidiu) {
         Colidiu::vitoria = false;
         setMessage(mensagem, Idioma_static::voceNaoPousou, eng::Color::yellow());
+        shown_ = Shown::NotLanded;
         box = hidePanel = hideNotice = save = true;
     }
     if (Colidiu::vitoria) {
         setMessage(mensagem, Idioma_static::ParabensVoceConseguiu, eng::Color::white());
+        shown_ = Shown::Success;
         box = hidePanel = save = true;
     }
     show(caixaTexto, box);

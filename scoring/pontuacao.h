@@ -33,10 +33,15 @@ public:
     // Stores the coin and medal totals and commits the store.
     void Save();
 
+    // The message the message line was last given: what a headless run reports.
+    enum class Shown { None, OutOfFuel, Crash, NotLanded, Success };
+    Shown shown() const { return shown_; }
+
 private:
     void fuelBar(float now);
     void outcome();
 
     float startTime = 0;   // game clock reading the flight time counts from
     float valor = 0;       // blink phase, the alpha of the out-of-fuel text
+    Shown shown_ = Shown::None;
 };

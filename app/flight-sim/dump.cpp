@@ -11,17 +11,10 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "outcome.h"
 #include "state/shared_state.h"
 
 namespace sim {
-
-const char* currentOutcome() {
-    if (Colidiu::colidiu) return "crash";
-    if (Colidiu::naoPousou) return "not_landed";
-    if (Colidiu::vitoria) return "success";
-    if (Aviao2_static::jogoIniciado && pontuacao_static::combustivel <= 0) return "out_of_fuel";
-    return "none";
-}
 
 namespace {
 
@@ -128,7 +121,7 @@ std::string buildDump(eng::World& world, const std::vector<std::string>& watch) 
     j["frames"] = world.frameCount();
     j["steps"] = world.stepCount();
     j["time"] = number(world.time());
-    j["outcome"] = currentOutcome();
+    j["outcome"] = OutcomeReader().read(world);
 
     Json& shared = j["shared"] = Json::object();
     forEachSharedValue([&](const SharedValue& v) { shared[v.key] = sharedValue(v); });

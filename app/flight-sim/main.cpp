@@ -26,6 +26,7 @@
 #include "engine/scenes.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "outcome.h"
 #include "run_length.h"
 #include "timeline.h"
 
@@ -138,6 +139,7 @@ int run(const Options& o) {
     }
 
     const double dt = 1.0 / length.frameRate;
+    sim::OutcomeReader outcome;
     for (long long k = 0; k < length.frames && !player.quit(); ++k) {
         if (!player.applyDue(double(k) * dt, error)) return fail(error);
         if (player.quit()) break;
@@ -147,14 +149,14 @@ int run(const Options& o) {
             world.quit();
             break;
         }
-        if (o.untilOutcome && std::string_view(sim::currentOutcome()) != "none") break;
+        if (o.untilOutcome && std::string_view(outcome.read(world)) != "none") break;
     }
 
     std::string text = sim::buildDump(world, o.watch);
     if (!o.dump.empty() && !writeDump(o.dump, text, error)) return fail(error);
     if (o.dump.empty())
         std::printf("%s: %lld frames, %lld steps, %.2f s, outcome %s\n", world.scenes().activeName().c_str(),
-                    world.frameCount(), world.stepCount(), double(world.time()), sim::currentOutcome());
+                    world.frameCount(), world.stepCount(), double(world.time()), outcome.read(world));
     return 0;
 }
 

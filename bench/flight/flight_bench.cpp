@@ -19,6 +19,9 @@
 
 namespace {
 
+// Frames between rewinds.
+constexpr int kStretch = 1000;
+
 // Level_01 under the autopilot, 30 s into the flight (over the first hills). Every so
 // often the aircraft is put back where it was, so the benchmark always measures flight.
 struct Flight {
@@ -34,6 +37,12 @@ struct Flight {
         position = aircraft->transform().position();
         rotation = aircraft->transform().rotation();
         velocity = body->velocity();
+        fuel = pontuacao_static::combustivel;
+        dry = Colidiu::semCombustivel;
+        // Fly the measured stretch once: what is picked up on it (and destroyed, which
+        // allocates) is gone before anything is measured, so every measured frame is steady.
+        rewind();
+        for (int i = 0; i < kStretch; ++i) world.frame(double(world.fixedDeltaTime()));
     }
     static eng::WorldServices services() {
         eng::WorldServices s;
@@ -42,7 +51,11 @@ struct Flight {
         s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
         return s;
     }
+    // Back to the recorded moment, the tank included: a flight that ran dry would stall,
+    // crash and measure the wreck instead.
     void rewind() {
+        pontuacao_static::combustivel = fuel;
+        Colidiu::semCombustivel = dry;
         aircraft->transform().setPositionAndRotation(position, rotation);
         body->setVelocity(velocity);
         body->setAngularVelocity({});
@@ -54,6 +67,8 @@ struct Flight {
     Aviao2* aviao;
     eng::Vec3 position, velocity;
     eng::Quat rotation;
+    float fuel;
+    bool dry;
 };
 
 Flight& flight() {
@@ -61,7 +76,7 @@ Flight& flight() {
     return f;
 }
 
-// Runs `one` per iteration, rewinding the flight every 1000 iterations outside the timing.
+// Runs `one` per iteration, rewinding the flight every kStretch iterations outside the timing.
 template <class F>
 void measure(benchmark::State& state, F one) {
     Flight& f = flight();
@@ -69,7 +84,7 @@ void measure(benchmark::State& state, F one) {
     long long counted = 0, iterations = 0;
     int sinceRewind = 0;
     for (auto _ : state) {
-        if (++sinceRewind == 1000) {
+        if (++sinceRewind == kStretch) {
             state.PauseTiming();
             f.rewind();
             sinceRewind = 0;

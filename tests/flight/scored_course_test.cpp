@@ -23,9 +23,6 @@ struct Ending {
     const char* message;
     bool boxShown;
     bool saved;   // the scorekeeper stored the totals
-    // A missed landing is noticed after the frame's scripts ran (the overflown marker's
-    // visibility), so its message shows a frame later: those runs go on past the outcome.
-    const char* length = "--until-outcome --seconds 900";
 };
 
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.label; }
@@ -34,7 +31,7 @@ class Level01Endings : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(Level01Endings, ShowTheirMessageAndSaveOnlyAtAnOutcome) {
     const Ending& e = GetParam();
-    auto dump = flyLevel01(e.timeline, e.length);
+    auto dump = flyLevel01(e.timeline);
     ASSERT_TRUE(dump.contains("outcome"));
     EXPECT_EQ(dump["outcome"], e.outcome);
     EXPECT_EQ(dump["objects"]["Mensagem"]["text"], e.message);
@@ -55,11 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The boost alone gives no lift: down into the first hill.
         Ending{"boost_into_the_hill", std::string(kAutopilot) + "26.5 call Acelerar_Freiar.BotaoPropulsaoExtra true\n",
                "crash", "Você perdeu!!!", true, true},
-        // Taking over at full power near the destination flies past it.
+        // Taking over at full power near the destination flies past it. The flag rises after
+        // the scorekeeper's frame work: the run stops a frame later, when the message shows.
         Ending{"full_power_over_the_destination",
                std::string(kAutopilot) +
                    "76 call Acelerar_Freiar.PilotoAutomatico false\n76 key down W\n76 key down LeftShift\n",
-               "not_landed", "Você não pousou!!!", true, true, "--seconds 104"},
+               "not_landed", "Você não pousou!!!", true, true},
         // Boost burns twice as fast and the climb misses every fuel can: the tank runs dry
         // on the way, and the message blinks with the box still hidden in the air.
         Ending{"boost_all_the_way", "0.5 key down W\n0.5 key down LeftShift\n", "out_of_fuel", "Sem Combustivel!",

@@ -181,6 +181,29 @@ TEST_F(UiDraw, LabelsDrawTheirAccentsInTheirColour) {
     EXPECT_GT(tHigh, eHigh + 150) << "no tilde above the e";
 }
 
+// Every accented letter and sign the four languages write has a glyph of its own: a
+// missing one would draw the fallback '?', pixel for pixel.
+TEST_F(UiDraw, EveryLetterOfTheFourLanguagesHasItsGlyph) {
+    const Rect box{{440, 160}, {840, 560}};
+    auto glyph = [&](const char* letter) {
+        Text& t = label("Letter", nullptr, {0, 0}, box.center(), box.size(), letter, 200, Color::white());
+        Picture p = draw();
+        world.destroy(&t.object());
+        world.frame(1.0 / 60);
+        return p;
+    };
+    auto ink = [](Rgb c) { return c.sum() > 400; };
+    const Picture fallback = glyph("?");
+    ASSERT_GT(fallback.count(box, ink), 300) << "no text drawn";
+    for (const char* letter : {"ç", "ã", "õ", "é", "ê", "í", "ó", "ú", "ñ", "¡", "¿", "à", "è", "ù", "â", "ô", "œ",
+                               "ẽ", "á", "Ç", "É", "Ú"}) {
+        SCOPED_TRACE(letter);
+        const Picture p = glyph(letter);
+        EXPECT_GT(p.count(box, ink), 150) << "no ink";
+        EXPECT_TRUE(p.px != fallback.px) << "drawn as the fallback glyph";
+    }
+}
+
 TEST_F(UiDraw, AlignmentPlacesTheLineInsideTheBox) {
     struct Case {
         const char* align;
