@@ -96,7 +96,9 @@ TEST_F(SnapList, TheSlotTableFillsOneSlotAStepAndItsCountNeverFalls) {
 struct Banner : ::testing::Test {
     Banner() : dir("fg-banner") {
         opener = dir.file("opener");
-        fg::writeAll(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.file("opened") + "\"\n");
+        // Written aside and renamed, so the file never shows up before its address is in it.
+        fg::writeAll(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.file("opened.part") + "\" && mv \"" +
+                                 dir.file("opened.part") + "\" \"" + dir.file("opened") + "\"\n");
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     }
     std::unique_ptr<MenuWorld> open(eng::Settings settings) {
