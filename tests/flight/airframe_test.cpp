@@ -53,7 +53,7 @@ TEST(WheelImpact, AForceEqualToTheThresholdIsNoCrash) {
     // at a firm touchdown, later runs use exactly that, then a hair less, as the threshold.
     auto start = [](FlightWorld& f) {
         EXPECT_TRUE(f.loadTestScene("plano"));
-        f.place({0, 2.6f, 0}, {0, -1.5f, 0});
+        f.place({0, 0.75f, 0}, {0, -1.5f, 0});
         auto& d = *f.aircraft().get<Detectar_Colisao>();
         d.impactoRoda = 1e9f;
         return &d;
@@ -105,7 +105,7 @@ void fling(FlightWorld& f, Vec3 from, Vec3 velocity) {
 
 TEST_F(Airframe, SideOnImpactIsNoCrashHoweverFast) {
     f.seconds(1);
-    fling(f, f.position() + Vec3{-4, 0, 0}, {30, 0, 0});
+    fling(f, f.fuselage() + Vec3{-4, 0, 0}, {30, 0, 0});
     f.seconds(0.5f);
     EXPECT_LT(f.world.find("Bloco")->get<eng::RigidBody>()->velocity().x, 20) << "it did hit";
     EXPECT_FALSE(Colidiu::colidiu);
@@ -114,7 +114,7 @@ TEST_F(Airframe, SideOnImpactIsNoCrashHoweverFast) {
 
 TEST_F(Airframe, HeadOnImpactCrashesAndCountsAsOnTheGround) {
     f.seconds(1);
-    fling(f, f.position() + Vec3{0, 0, 8}, {0, 0, -12});
+    fling(f, f.fuselage() + Vec3{0, 0, 8}, {0, 0, -12});
     f.seconds(0.5f);
     EXPECT_TRUE(Colidiu::colidiu);
     EXPECT_EQ(eng::debugLog().count("Colidiu com a fuselagem"), 1);
@@ -155,7 +155,7 @@ TEST_F(Airframe, LeavingAirportGroundClearsTheGroundFlagOnlyForAirports) {
 
 TEST_F(Airframe, HardTouchdownInsideAnAirportVolumeIsNoCrash) {
     f.addTrigger<pousou_aeroporto>("VolumePouso", {0, -0.3f, 0}, {40, 3.4f, 40});
-    f.place({0, 3.5f, 0}, {0, -3, 0});
+    f.place({0, 1.65f, 0}, {0, -3, 0});
     f.seconds(2);
     EXPECT_GT(eng::debugLog().count("Colidiu com a roda"), 0) << "the wheels did report it";
     EXPECT_FALSE(Colidiu::colidiu);
@@ -164,7 +164,7 @@ TEST_F(Airframe, HardTouchdownInsideAnAirportVolumeIsNoCrash) {
 }
 
 TEST_F(Airframe, HardTouchdownElsewhereCrashesAndShowsTheWreck) {
-    f.place({0, 3.5f, 0}, {0, -3, 0});
+    f.place({0, 1.65f, 0}, {0, -3, 0});
     f.seconds(2);
     EXPECT_TRUE(Colidiu::colidiu);
     EXPECT_FALSE(intactShown());
@@ -289,7 +289,7 @@ TEST_F(Airframe, FinishVolumeIsSuccessForTheAircraftOnly) {
     body.setVelocity({0, 0, 10});
     f.seconds(1.5f);
     EXPECT_FALSE(Colidiu::vitoria) << "untagged";
-    f.place({0, 1.9f, 20}, {0, 0, 12});
+    f.place({0, 0.05f, 20}, {0, 0, 12});
     ASSERT_TRUE(f.until([] { return Colidiu::vitoria; }, 2));
 }
 
@@ -432,7 +432,7 @@ TEST_F(Airframe, WheelModelsFollowTheirColliders) {
     f.place({0, 50, 0}, {});
     f.steps(2);
     wheel.getWorldPose(p, q);
-    float hang = eng::dot(f.aircraft().transform().position() - mesh.position(), eng::Vec3::up());
+    float hang = eng::dot(f.fuselage() - mesh.position(), eng::Vec3::up());
     EXPECT_NEAR(hang, 0.5f + 0.8f + 0.3f, 0.05f) << "in the air the suspension hangs fully out";
 }
 

@@ -115,7 +115,7 @@ TEST(Autopilot, ForwardRaysReachAsFarAsTheLookAhead) {
 }
 
 TEST(Autopilot, DownSensorReachGrowsWhenSinking) {
-    // Sensor at -0.7; `altitude` 20: sinking at 5 it sees ground within 25, climbing within 15.
+    // Sensor at 1.15 above the origin; `altitude` 20: sinking at 5 it sees ground within 25, climbing within 15.
     struct Case {
         float vy, groundBelowSensor;
         bool seen;
@@ -125,7 +125,7 @@ TEST(Autopilot, DownSensorReachGrowsWhenSinking) {
         FlightWorld f;
         ASSERT_TRUE(f.loadTestScene("plano"));
         f.aviao().altitude = 20;
-        f.addBox("Piso", kAt + Vec3{0, -0.7f - c.groundBelowSensor - 0.5f, 0}, {4, 1, 4});
+        f.addBox("Piso", kAt + Vec3{0, 1.15f - c.groundBelowSensor - 0.5f, 0}, {4, 1, 4});
         f.place(kAt, {0, c.vy, 10});
         f.step();
         EXPECT_EQ(f.aviao().downColision, c.seen) << "vy " << c.vy << " ground " << c.groundBelowSensor;

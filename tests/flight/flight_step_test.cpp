@@ -35,13 +35,13 @@ TEST_F(FlightStep, SetUpScalesTheLimitAndReadsTheScene) {
     EXPECT_FLOAT_EQ(a.Altitude_Limite, 70) << "the marker's height";
     EXPECT_EQ(a.aeroportoDestino.get(), f.world.find("Destino"));
     EXPECT_EQ(a.botao.get(), f.world.find("Gear"));
-    EXPECT_NEAR(Aviao2::valorSliderAeroporto, std::sqrt(2500.f * 2500.f + 1.95f * 1.95f), 0.01f);
+    EXPECT_NEAR(Aviao2::valorSliderAeroporto, std::sqrt(2500.f * 2500.f + 0.1f * 0.1f), 0.01f);
     EXPECT_FLOAT_EQ(pontuacao_static::combustivel, 100);
     EXPECT_FLOAT_EQ(pontuacao_static::consumo, 0.05f);
     EXPECT_FLOAT_EQ(pontuacao_static::consumoInicial, 0.05f);
     EXPECT_FLOAT_EQ(Aviao2Access::dragInicial(a), 0.05f);
     EXPECT_EQ(Aviao2::Aviao.get(), &f.body());
-    EXPECT_EQ(f.body().centerOfMass(), (Vec3{0, -0.3f, 0.2f})) << "Center_Mass's local position";
+    EXPECT_EQ(f.body().centerOfMass(), (Vec3{0, 1.55f, 0.2f})) << "Center_Mass's local position";
 }
 
 TEST_F(FlightStep, GearSetsTheSpeedLimitTheButtonAndTheAnimation) {

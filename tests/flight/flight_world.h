@@ -105,12 +105,15 @@ public:
     Aviao2& aviao() const { return *aircraft().get<Aviao2>(); }
     eng::RigidBody& body() const { return *aircraft().get<eng::RigidBody>(); }
     eng::Vec3 position() const { return aircraft().transform().position(); }
+    // The intact airframe's centre (the origin is below it, where the wheels rest).
+    eng::Vec3 fuselage() const { return world.find("AviãoInteiro")->transform().position(); }
     eng::Vec3 velocity() const { return body().velocity(); }
-    // Height of the aircraft's origin above the ground straight below it.
+    // Height of the aircraft's origin (where its wheels rest) above the ground straight below
+    // it. The ray starts a unit higher: at rest the origin lies on the ground itself.
     float height() {
         eng::RaycastHit hit;
-        eng::Vec3 p = position();
-        return world.physics().raycast(p, eng::Vec3::down(), hit, eng::kInfinity, 11) ? hit.distance
+        eng::Vec3 p = position() + eng::Vec3{0, 1, 0};
+        return world.physics().raycast(p, eng::Vec3::down(), hit, eng::kInfinity, 11) ? hit.distance - 1.f
                                                                                       : -1.f;
     }
     // Calls a public operation of the first active component of `cls`, as a button would.

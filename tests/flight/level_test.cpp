@@ -26,7 +26,7 @@ TEST_F(Level01, WithoutInputTheAircraftWaitsOnTheRunway) {
     EXPECT_TRUE(Colidiu::pousou);
     EXPECT_FALSE(Colidiu::colidiu);
     EXPECT_NEAR(f.position().z, kStartZ, 0.5f);
-    EXPECT_NEAR(f.height(), 1.86f, 0.1f) << "resting on its wheels";
+    EXPECT_NEAR(f.height(), 0.01f, 0.1f) << "resting on its wheels";
     EXPECT_NEAR(Aviao2::distanciaAeroportoChegada, kDestinationZ - f.position().z, 0.01f);
     EXPECT_TRUE(Acelerar_Freiar_static::tremdePouso);
     EXPECT_EQ(f.world.find("Gear")->get<eng::Button>() != nullptr, true) << "the gear button is shown";
@@ -75,7 +75,7 @@ TEST_F(Level01, AutopilotFliesTheCourseLandsAndStops) {
         900);
     ASSERT_TRUE(success) << "at z " << f.position().z << " crashed " << Colidiu::colidiu;
     EXPECT_FALSE(Colidiu::colidiu);
-    EXPECT_GT(lowest, 3) << "it kept clear of the hills";
+    EXPECT_GT(lowest, 3 - 1.85f) << "it kept clear of the hills (the fuselage 3 above them)";
     EXPECT_TRUE(Aviao2::jogoIniciado);
     EXPECT_FLOAT_EQ(f.aviao().pousoDescida, -1) << "the approach began close to the runway";
     // The approach left throttle and reverse pressed; the braking stops the aircraft.

@@ -52,16 +52,19 @@ INSTANTIATE_TEST_SUITE_P(
         // The boost alone gives no lift: down into the first hill.
         Ending{"boost_into_the_hill", std::string(kAutopilot) + "26.5 call Acelerar_Freiar.BotaoPropulsaoExtra true\n",
                "crash", "Você perdeu!!!", true, true},
-        // Taking over at full power near the destination flies past it. The flag rises after
-        // the scorekeeper's frame work: the run stops a frame later, when the message shows.
+        // Taking over at full power near the destination, before the approach holds down the
+        // landing buttons, flies past it. The flag rises after the scorekeeper's frame work:
+        // the run stops a frame later, when the message shows.
         Ending{"full_power_over_the_destination",
                std::string(kAutopilot) +
-                   "76 call Acelerar_Freiar.PilotoAutomatico false\n76 key down W\n76 key down LeftShift\n",
+                   "75 call Acelerar_Freiar.PilotoAutomatico false\n75 key down W\n75 key down LeftShift\n",
                "not_landed", "Você não pousou!!!", true, true},
         // Boost burns twice as fast and the climb misses every fuel can: the tank runs dry
-        // on the way, and the message blinks with the box still hidden in the air.
+        // on the way, and the message blinks with the box still hidden in the air. The aircraft,
+        // placed when the level starts, steps after the scorekeeper: the empty tank reaches the
+        // message a step after the cut-off, so the run goes on a little past the outcome.
         Ending{"boost_all_the_way", "0.5 key down W\n0.5 key down LeftShift\n", "out_of_fuel", "Sem Combustivel!",
-               false, false}),
+               false, false, "--seconds 41"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Level01Course, TheAutopilotStoresItsCoinsAndAPilotCollectsMore) {
