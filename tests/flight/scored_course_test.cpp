@@ -60,11 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "75 call Acelerar_Freiar.PilotoAutomatico false\n75 key down W\n75 key down LeftShift\n",
                "not_landed", "Você não pousou!!!", true, true},
         // Boost burns twice as fast and the climb misses every fuel can: the tank runs dry
-        // on the way, and the message blinks with the box still hidden in the air. The aircraft,
-        // placed when the level starts, steps after the scorekeeper: the empty tank reaches the
-        // message a step after the cut-off, so the run goes on a little past the outcome.
+        // on the way, and the message blinks with the box still hidden in the air.
         Ending{"boost_all_the_way", "0.5 key down W\n0.5 key down LeftShift\n", "out_of_fuel", "Sem Combustivel!",
-               false, false, "--seconds 41"}),
+               false, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Level01Course, TheAutopilotStoresItsCoinsAndAPilotCollectsMore) {
