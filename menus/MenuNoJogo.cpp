@@ -51,7 +51,8 @@ void MenuNoJogo::clearFlight() {
     Acelerar_Freiar_static::tremdePouso = true;
 }
 
-void MenuNoJogo::restartGame() {
+// What restarting and returning to the menu both do first, in this order.
+void MenuNoJogo::leaveFlight() {
     AdMob_static::intervalInterstitial += 1;
     pausar = true;
     Conficuração();
@@ -59,19 +60,17 @@ void MenuNoJogo::restartGame() {
     reset = true;
     MenuPrincipal_static::cenaEscolhida = world().scenes().activeName();
     clearFlight();
+}
+
+void MenuNoJogo::restartGame() {
+    leaveFlight();
     // The reloaded scene's own start clears the failed-landing flag.
     Acelerar_Freiar_static::pilotoAutomatico = false;
     world().scenes().load("Loading");
 }
 
 void MenuNoJogo::Menu() {
-    AdMob_static::intervalInterstitial += 1;
-    pausar = true;
-    Conficuração();
-    pontuacao_static::contagemTempo = 0;
-    reset = true;
-    MenuPrincipal_static::cenaEscolhida = world().scenes().activeName();
-    clearFlight();
+    leaveFlight();
     Colidiu::naoPousou = false;
     world().scenes().load("Menu");
 }

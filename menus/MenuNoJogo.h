@@ -31,4 +31,5 @@ public:
 
 private:
     void clearFlight();
+    void leaveFlight();
 };
