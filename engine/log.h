@@ -1,5 +1,6 @@
 // The debug log: diagnostic lines of the game and the host. Consecutive repeats of a
-// line are collapsed into one entry with a count, so per-step diagnostics cannot flood it,
+// line are collapsed into one entry with a count (two lines that strictly alternate into
+// their two entries), so per-step diagnostics cannot flood it,
 // and only the latest entries are kept, so a long session's memory stays flat. A line is
 // echoed as it arrives unless it is one of the last few different lines echoed, so two
 // diagnostics that alternate every frame do not flood the terminal either.
@@ -42,6 +43,8 @@ private:
     long long dropped_ = 0;
     std::FILE* echo_ = stderr;
     int echoedCount_ = 0;
+    int backRepeats_ = 0;       // repeats of the last entry written straight after it
+    bool lastToBack_ = false;   // the latest line went to the last entry
     bool echoedLately(std::string_view line) const;
     std::array<std::string, 8> lastEchoed_;   // a ring of the latest different lines echoed
     size_t nextEchoed_ = 0;

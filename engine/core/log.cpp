@@ -8,17 +8,29 @@ Log& debugLog() {
 }
 
 void Log::flushRepeat() {
-    if (echo_ && !entries_.empty() && entries_.back().count > echoedCount_ && echoedCount_ > 0)
-        std::fprintf(echo_, "  (repeated %d times)\n", entries_.back().count);
+    if (echo_ && echoedCount_ > 0 && backRepeats_ > 0)
+        std::fprintf(echo_, "  (repeated %d times)\n", backRepeats_ + 1);
 }
 
 void Log::write(std::string_view line) {
     ++total_;
     if (!entries_.empty() && entries_.back().text == line) {
         ++entries_.back().count;
+        if (lastToBack_) ++backRepeats_;
+        lastToBack_ = true;
+        return;
+    }
+    // Two lines written in turn every frame (A B A B ...) keep one entry each, counted
+    // together; the counts stay equal while the alternation holds.
+    const size_t n = entries_.size();
+    if (n >= 2 && entries_[n - 2].text == line && entries_[n - 2].count == entries_[n - 1].count) {
+        ++entries_[n - 2].count;
+        lastToBack_ = false;
         return;
     }
     flushRepeat();
+    lastToBack_ = true;
+    backRepeats_ = 0;
     if (entries_.size() >= kKeptEntries + kKeptEntries / 8) {
         const size_t drop = entries_.size() - kKeptEntries + 1;
         entries_.erase(entries_.begin(), entries_.begin() + long(drop));
@@ -57,6 +69,8 @@ void Log::clear() {
     lastEchoed_ = {};
     nextEchoed_ = 0;
     echoedCount_ = 0;
+    backRepeats_ = 0;
+    lastToBack_ = false;
 }
 
 }  // namespace eng

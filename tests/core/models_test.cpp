@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/audio.h"
@@ -99,15 +100,34 @@ TEST(DebugLog, RepeatsCollapseIntoOneEntry) {
 TEST(DebugLog, KeepsOnlyTheLatestEntriesOfALongSession) {
     eng::Log log;
     log.setEcho(nullptr);
-    // Two alternating lines never collapse: a long session must not keep them all.
+    // Lines that never repeat never collapse: a long session must not keep them all.
     const long long lines = 20 * eng::Log::kKeptEntries;
-    for (long long i = 0; i < lines; ++i) log.write(i % 2 ? "Sem Avião" : "Freiando oavião");
+    for (long long i = 0; i < lines; ++i) log.write("Cena escolhida: Level_" + std::to_string(i));
     log.write("the last line");
     EXPECT_LE(log.entries().size(), eng::Log::kKeptEntries + eng::Log::kKeptEntries / 8);
     EXPECT_GE(log.entries().size(), eng::Log::kKeptEntries);
     EXPECT_EQ(log.entries().back().text, "the last line");
     EXPECT_EQ(log.total(), lines + 1);
     EXPECT_EQ(log.dropped() + (long long)log.entries().size(), lines + 1);
+}
+
+TEST(DebugLog, TwoLinesWrittenInTurnKeepOneEntryEach) {
+    eng::Log log;
+    log.setEcho(nullptr);
+    for (int frame = 0; frame < 100; ++frame) {
+        log.write("Cena escolhida: Tutorial");
+        log.write("0");
+    }
+    ASSERT_EQ(log.entries().size(), 2u);
+    EXPECT_EQ(log.entries()[0].count, 100);
+    EXPECT_EQ(log.entries()[1].count, 100);
+    // Once the turn is broken, lines are entries of their own again.
+    log.write("0");
+    log.write("Cena escolhida: Tutorial");
+    ASSERT_EQ(log.entries().size(), 3u);
+    EXPECT_EQ(log.entries()[1].count, 101);
+    EXPECT_EQ(log.count("Cena escolhida: Tutorial"), 101);
+    EXPECT_EQ(log.total(), 202);
 }
 
 TEST(DebugLog, LinesThatAlternateEveryFrameAreEchoedOnce) {
