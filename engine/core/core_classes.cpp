@@ -15,7 +15,7 @@ void registerCoreClasses() {
     static const bool done = [] {
         registerClass<Transform>("Transform", &describeTransform, true);
         registerClass<MeshRenderer>("MeshRenderer", &MeshRenderer::describe, true);
-        registerClass<Camera>("Camera", &Camera::describe, true);
+        registerClass<Camera>("CameraView", &Camera::describe, true);
         registerClass<AudioSource>("AudioSource", &AudioSource::describe, true);
         registerClass<Animator>("Animator", &Animator::describe, true);
         return true;

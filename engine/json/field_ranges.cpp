@@ -47,12 +47,12 @@ const std::vector<FieldRange> kRanges = {
     {"WheelCollider", "brakeTorque", atLeast(0)},
     {"WheelCollider", "steerAngle", anyNumber()},    // degrees, either way
 
-    {"Camera", "fieldOfView", strictlyBetween(0, 180)},
-    {"Camera", "nearClip", above(0)},
-    {"Camera", "farClip", above(0)},   // and beyond nearClip
-    {"Camera", "depth", anyNumber()},
-    {"Camera", "viewportPosition", within(0, 1)},
-    {"Camera", "viewportSize", aboveUpTo(0, 1)},
+    {"CameraView", "fieldOfView", strictlyBetween(0, 180)},
+    {"CameraView", "nearClip", above(0)},
+    {"CameraView", "farClip", above(0)},   // and beyond nearClip
+    {"CameraView", "depth", anyNumber()},
+    {"CameraView", "viewportPosition", within(0, 1)},
+    {"CameraView", "viewportSize", aboveUpTo(0, 1)},
 
     {"AudioSource", "volume", within(0, 1)},
     {"AudioSource", "pitch", aboveUpTo(0, kMaxPitch)},
@@ -214,11 +214,11 @@ void checkFieldValue(const FieldInfo& f, const FieldData& data, const Where& w) 
     }
 }
 
-bool hasValueRules(const ClassInfo& cls) { return cls.builtIn && (cls.name == "Camera" || cls.name == "Slider"); }
+bool hasValueRules(const ClassInfo& cls) { return cls.builtIn && (cls.name == "CameraView" || cls.name == "Slider"); }
 
 void checkComponentValues(const ComponentDesc& c, const Where& w) {
     if (!hasValueRules(*c.cls)) return;
-    if (c.cls->name == "Camera") checkCamera(c, w);
+    if (c.cls->name == "CameraView") checkCamera(c, w);
     else checkSlider(c, w);
 }
 
