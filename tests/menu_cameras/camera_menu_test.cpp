@@ -126,4 +126,22 @@ TEST(CameraMenuTour, MovesTowardsTheWaypointWithoutOvershooting) {
     }
 }
 
+// What the camera must carry to meet the static waypoint volumes: a body (kinematic, as
+// a script moves it). A collider without one is static to the physics, and two static
+// colliders never meet, however a script moves them.
+TEST(CameraMenuTour, TheCameraMeetsTheWaypointsWhenItCarriesAKinematicBody) {
+    struct Row {
+        const char* camera;
+        int passed;
+    };
+    const Row rows[] = {{"GatilhoCinematico", 1}, {"SolidoCinematico", 1}, {"SemCorpo", 0}};
+    CameraWorld w("camera_bodies");
+    w.steps(150);   // 10 units at 5 a second, and then some
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.camera);
+        EXPECT_EQ(w.component<CameraMenu>(r.camera).i, r.passed);
+        EXPECT_EQ(w.at(r.camera).transform().position().z, 10) << "arrived at its end point";
+    }
+}
+
 }  // namespace
