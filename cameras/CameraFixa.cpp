@@ -28,7 +28,7 @@ void CameraFixa::onStart() {
 void CameraFixa::onStep() {
     if (!target) return;
     const eng::Vec3 t = target->transform().position();
-    // The local position, as the chase camera does: the same for a camera at the root.
+    // From the local position: the world one for a camera at the root, as scenes place it.
     const eng::Vec3 e = eng::toEuler(eng::lookRotation(t - transform().localPosition()));
     const eng::Quat goal = eng::fromEuler(e.x + rotacaoX, e.y + rotacaoY, e.z + rotacaoZ);
     if (t.y > -1) transform().setRotation(eng::slerp(transform().rotation(), goal, suavidade));
