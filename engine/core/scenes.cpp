@@ -15,6 +15,9 @@ struct Scenes::AsyncState {
     std::shared_ptr<const SceneDesc> desc;
     std::string error;
     bool parsed = false;
+    // A read is applied no sooner than the end of the frame after the one that started it,
+    // so how fast the reader runs never changes which frame the scene (or the failure) lands in.
+    bool startedThisFrame = true;
     std::thread thread;
     ~AsyncState() {
         if (thread.joinable()) thread.join();
@@ -95,8 +98,10 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
 void World::applySceneChange() {
     if (scenes_.asyncState_) {
         auto state = scenes_.asyncState_;
-        bool parsed;
-        {
+        bool parsed = false;
+        if (state->startedThisFrame) {
+            state->startedThisFrame = false;
+        } else {
             std::lock_guard<std::mutex> lock(state->mutex);
             parsed = state->parsed;
         }

@@ -97,6 +97,24 @@ TEST_F(SceneLoading, AsynchronousLoadReportsProgressAndCompletes) {
     EXPECT_NE(world->find("Arvore0"), nullptr);
 }
 
+// However fast the reader, a load lands at the end of the frame after the one that asked
+// for it: a loading screen (and a timeline acting in it) sees the same frames every run.
+TEST_F(SceneLoading, AReadDoneWithinItsFrameLandsAtTheEndOfTheNextOne) {
+    write("Level_03", R"({"objects": [{"name": "X", "components": [{"class": "Nope"}]}]})");
+    for (const char* name : {"Level_01", "Level_03"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(world->loadSceneNow("Level_02"));
+        auto load = world->scenes().loadAsync(name);
+        world->scenes().awaitRead();   // the reader is already done when this frame ends
+        world->frame(1.0 / 60);
+        EXPECT_FALSE(load->isDone());
+        EXPECT_FALSE(load->failed());
+        EXPECT_EQ(world->scenes().activeName(), "Level_02");
+        world->frame(1.0 / 60);
+        EXPECT_NE(load->isDone(), load->failed());
+    }
+}
+
 TEST_F(SceneLoading, AsynchronousLoadOfABrokenSceneLeavesTheActiveOne) {
     write("Level_03", R"({"objects": [{"name": "X", "components": [{"class": "Nope"}]}]})");
     ASSERT_TRUE(world->loadSceneNow("Level_01"));
