@@ -81,6 +81,9 @@ public:
     Object* find(std::string_view nameOrPath) const;   // "Name" or "A/B" (suffix of a path)
     Object* findWithTag(std::string_view tag) const;
     void findAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
+    // The first component of class T (or derived) on an active object, in creation order
+    // (a scene's file order), enabled or not; null when there is none. A scan: for start-up.
+    template <class T> T* findFirstActive() const;
     Object& createObject(std::string name, Transform* parent = nullptr);
     // A copy of `original` (a live object or a template's prototype) with its hierarchy;
     // references inside the copied hierarchy point at the copies.
@@ -223,5 +226,13 @@ public:
     void setViewAspect(float a) { viewAspect_ = a; }
     float viewAspect() const { return viewAspect_; }
 };
+
+template <class T>
+T* World::findFirstActive() const {
+    for (const auto& o : objects_)
+        if (o && o->activeInHierarchy_ && !o->destroyed_)
+            if (T* c = o->template get<T>()) return c;
+    return nullptr;
+}
 
 }  // namespace eng

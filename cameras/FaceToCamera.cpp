@@ -1,0 +1,17 @@
+#include "cameras/FaceToCamera.h"
+
+#include "engine/math.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+
+FG_SCRIPT(FaceToCamera) { c.field("cameraAligner", &FaceToCamera::cameraAligner); }
+
+void FaceToCamera::onStart() { cameraAligner.reset(world().findFirstActive<Camera>()); }
+
+void FaceToCamera::onFrame() {
+    if (!cameraAligner) return;
+    eng::Transform& t = transform();
+    const eng::Vec3 own = t.eulerAngles();
+    const float yaw = eng::toEuler(eng::lookRotation(cameraAligner->transform().position() - t.position())).y;
+    t.setRotation(eng::fromEuler(own.x, yaw, own.z));
+}

@@ -1,0 +1,9 @@
+#include "cameras/Rotate.h"
+
+#include "engine/registry.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+FG_SCRIPT(Rotate) { c.field("speed", &Rotate::speed); }
+
+void Rotate::onFrame() { transform().rotate(eng::Vec3::up(), float(speed) * world().deltaTime(), eng::Space::Self); }

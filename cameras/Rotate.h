@@ -1,0 +1,11 @@
+// Spins about its own up axis at a constant rate.
+#pragma once
+
+#include "engine/component.h"
+
+class Rotate : public eng::Component {
+public:
+    int speed = 1;   // degrees per second
+
+    void onFrame() override;
+};

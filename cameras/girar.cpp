@@ -1,0 +1,9 @@
+#include "cameras/girar.h"
+
+#include "engine/registry.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+FG_SCRIPT(girar) { c.field("valor", &girar::valor); }
+
+void girar::onFrame() { transform().rotate(eng::Vec3::forward(), -(valor * world().deltaTime()), eng::Space::Self); }

@@ -1,0 +1,11 @@
+// Spins about its own Z axis at -valor degrees a second (a negative value turns the other way).
+#pragma once
+
+#include "engine/component.h"
+
+class girar : public eng::Component {
+public:
+    float valor = 0;   // degrees per second
+
+    void onFrame() override;
+};

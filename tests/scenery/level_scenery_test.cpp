@@ -1,0 +1,209 @@
+// Level_01's moving scenery on the real content: a whole autopilot flight in process,
+// and flights through the headless runner with Tab and the slow-motion keys pressed.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cameras/Camera.h"
+#include "cameras/CameraMovement1.h"
+#include "cameras/Cenario.h"
+#include "cameras/Cenario2D.h"
+#include "cameras/FaceToCamera.h"
+#include "cameras/Nuvem.h"
+#include "cameras/Rotate.h"
+#include "cameras/girar.h"
+#include "engine/renderer.h"
+#include "flight/flight_sim_run.h"
+#include "flight/flight_world.h"
+
+namespace {
+
+using eng::Vec3;
+using nlohmann::json;
+
+bool isSceneryScript(const eng::Component& c) {
+    return dynamic_cast<const Cenario*>(&c) || dynamic_cast<const Cenario2D*>(&c) ||
+           dynamic_cast<const Nuvem*>(&c) || dynamic_cast<const FaceToCamera*>(&c) ||
+           dynamic_cast<const Rotate*>(&c) || dynamic_cast<const girar*>(&c) ||
+           dynamic_cast<const Camera*>(&c) || dynamic_cast<const CameraMovement1*>(&c);
+}
+
+// Where the segment a..b first meets the box, as a fraction along it; false when it misses.
+bool segmentMeetsBox(Vec3 a, Vec3 b, const eng::Bounds& box) {
+    float t0 = 0, t1 = 1;
+    const float from[3] = {a.x, a.y, a.z}, d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-9f) {
+            if (from[i] < lo[i] || from[i] > hi[i]) return false;
+            continue;
+        }
+        float ta = (lo[i] - from[i]) / d[i], tb = (hi[i] - from[i]) / d[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+TEST(SegmentMeetsBox, HitsAndMisses) {
+    const eng::Bounds box{{-1, -1, -1}, {1, 1, 1}};
+    EXPECT_TRUE(segmentMeetsBox({-5, 0, 0}, {5, 0, 0}, box));
+    EXPECT_TRUE(segmentMeetsBox({0, 0, 0}, {0, 9, 0}, box)) << "starting inside";
+    EXPECT_FALSE(segmentMeetsBox({-5, 2, 0}, {5, 2, 0}, box));
+    EXPECT_FALSE(segmentMeetsBox({-5, 0, 0}, {-2, 0, 0}, box)) << "stopping short";
+}
+
+struct Level01Scenery : ::testing::Test {
+    Level01Scenery() { EXPECT_TRUE(f.loadLevel("Level_01")); }
+    eng::Object& named(const char* n) {
+        eng::Object* o = f.world.find(n);
+        EXPECT_NE(o, nullptr) << n;
+        return *o;
+    }
+    FlightWorld f;
+};
+
+TEST_F(Level01Scenery, DecorationIsInvisibleToTheSensorsAndHasNoColliders) {
+    f.frame();
+    std::vector<eng::Object*> all;
+    f.world.allObjects(all);
+    int scenery = 0;
+    for (eng::Object* o : all) {
+        bool moving = false;
+        for (const auto& c : o->components()) moving = moving || isSceneryScript(*c);
+        if (!moving) continue;
+        ++scenery;
+        // The whole hierarchy below a moving piece moves with it.
+        std::vector<eng::Transform*> todo{&o->transform()};
+        while (!todo.empty()) {
+            eng::Object& p = todo.back()->object();
+            todo.pop_back();
+            EXPECT_EQ((1 << p.layer()) & 11, 0) << p.path() << " is on a layer the sensors see";
+            EXPECT_EQ(p.get<eng::Collider>(), nullptr) << p.path();
+            EXPECT_EQ(p.get<eng::RigidBody>(), nullptr) << p.path();
+            for (eng::Transform* c : p.transform().children()) todo.push_back(c);
+        }
+    }
+    EXPECT_GE(scenery, 15) << "helicopter, its camera, rotors, ranges, clouds, billboards, windmills, radars";
+}
+
+TEST_F(Level01Scenery, TheLayersFollowTheHelicopterCam) {
+    f.frame();
+    Camera* cam = named("CameraHelicoptero").get<Camera>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(f.world.findFirstActive<Camera>(), cam) << "the first active Camera of the scene";
+    EXPECT_EQ(cam->alvo.get(), &named("Helicoptero"));
+    EXPECT_EQ(named("SerraOeste").get<Cenario>()->cameraTarget.get(), cam);
+    EXPECT_EQ(named("AviaoDistante").get<Cenario2D>()->cameraPrincipal.get(), cam);
+    std::vector<FaceToCamera*> boards;
+    std::vector<eng::Object*> all;
+    f.world.allObjects(all);
+    for (eng::Object* o : all)
+        if (auto* b = o->get<FaceToCamera>()) boards.push_back(b);
+    ASSERT_FALSE(boards.empty());
+    for (FaceToCamera* b : boards) EXPECT_EQ(b->cameraAligner.get(), cam) << b->object().path();
+    EXPECT_EQ(named("Nuvem1").get<Nuvem>()->relativePosAviao.get(), &f.aircraft().transform())
+        << "the aircraft was placed before the clouds looked for it";
+}
+
+// The autopilot's flight with every camera watched: success as before, the clouds under
+// the ceiling and never between a camera and the aircraft, the helicopter alongside.
+TEST_F(Level01Scenery, AutopilotFlightWithTheSceneryInMotion) {
+    std::vector<eng::MeshRenderer*> clouds;
+    std::vector<eng::Object*> all;
+    f.world.allObjects(all);
+    for (eng::Object* o : all)
+        if (o->get<Nuvem>() && o->name() != "Helicoptero")
+            for (eng::Transform* part : o->transform().children())
+                if (auto* r = part->object().get<eng::MeshRenderer>()) clouds.push_back(r);
+    ASSERT_GE(clouds.size(), 6u);
+    std::vector<eng::Object*> cameras;
+    for (eng::Object* o : all)
+        if (o->get<eng::Camera>()) cameras.push_back(o);
+    ASSERT_EQ(cameras.size(), 2u) << "the chase camera and the helicopter cam";
+
+    const float ceiling = named("limitadorAltitude").transform().position().y;
+    eng::Object& heli = named("Helicoptero");
+    eng::Object& heliCam = named("CameraHelicoptero");
+    eng::Object& range = named("SerraOeste");
+    f.seconds(0.5f);
+    f.call("Acelerar_Freiar", "PilotoAutomatico", true);
+    int checked = 0;
+    const bool success = f.until(
+        [&] {
+            if (f.world.frameCount() % 10 == 0 && !Colidiu::colidiu) {
+                ++checked;
+                const Vec3 aircraft = f.fuselage();
+                for (eng::MeshRenderer* c : clouds) {
+                    const eng::Bounds b = c->worldBounds();
+                    EXPECT_LT(b.max.y, ceiling) << c->object().path();
+                    for (eng::Object* cam : cameras)
+                        EXPECT_FALSE(segmentMeetsBox(cam->transform().position(), aircraft, b))
+                            << c->object().path() << " hides the aircraft from " << cam->name() << " at z "
+                            << aircraft.z;
+                }
+                EXPECT_NEAR(heli.transform().position().z, f.position().z + 5, 1e-3f) << "paces the aircraft";
+                EXPECT_NEAR(heliCam.transform().position().x, heli.transform().position().x + 5, 0.05f);
+                EXPECT_NEAR(range.transform().position().z, heliCam.transform().position().z * 0.5f, 0.5f)
+                    << "half the camera's depth (as of the frame's steps)";
+            }
+            return Colidiu::vitoria;
+        },
+        900);
+    ASSERT_TRUE(success) << "at z " << f.position().z << " crashed " << Colidiu::colidiu;
+    EXPECT_GT(checked, 400);
+    EXPECT_GT(heliCam.transform().position().z, 1400) << "the helicopter cam came along";
+}
+
+// --- through the headless runner: keys pressed by an input timeline ---
+
+json runLevel(const std::string& args, const std::string& timeline) {
+    FlightSimRun run = runFlightSim("--scene Level_01 " + args, timeline);
+    EXPECT_EQ(run.exitCode, 0) << run.dump;
+    return json::parse(run.dump, nullptr, false);
+}
+
+Vec3 vec(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
+
+TEST(Level01Keys, TabTurnsTheHelicopterCamAndOneAndTwoSetTheGamesSpeed) {
+    const std::string watch = " --watch CameraHelicoptero --watch Helicoptero/VistaFrente --watch Camera";
+    const std::string common =
+        "0.5 call Acelerar_Freiar.PilotoAutomatico true\n"
+        "4 key down 1\n4.1 key up 1\n"      // slow from here...
+        "8 key down 2\n8.1 key up 2\n";     // ...to here: four seconds give 0.4 of game time
+    const json tab = runLevel("--seconds 12" + watch, common + "10 key down Tab\n");
+    const json plain = runLevel("--seconds 12" + watch, common);
+    ASSERT_TRUE(tab.is_object() && plain.is_object());
+
+    EXPECT_NEAR(plain["time"].get<float>(), 4 + 0.4f + 4, 0.05f) << "a tenth of the speed between 1 and 2";
+    EXPECT_EQ(tab["time"], plain["time"]);
+
+    const json& cam = tab["objects"]["CameraHelicoptero"];
+    const json& mount = tab["objects"]["Helicoptero/VistaFrente"];
+    const eng::Quat held = eng::fromEuler(vec(cam["euler"]));
+    EXPECT_LT(eng::angleBetween(held, eng::fromEuler(vec(mount["euler"]))), 1) << "looking ahead while Tab is held";
+    EXPECT_NEAR(vec(cam["position"]).x, vec(mount["position"]).x, 0.1f);
+    const eng::Quat side = eng::fromEuler(vec(plain["objects"]["CameraHelicoptero"]["euler"]));
+    EXPECT_LT(eng::angleBetween(side, eng::fromEuler(30, 90, 0)), 1) << "the side view without Tab";
+
+    EXPECT_EQ(tab["objects"]["Camera"], plain["objects"]["Camera"]) << "the chase camera never moves for Tab";
+    EXPECT_EQ(tab["outcome"], "none");
+}
+
+TEST(Level01Keys, TheAutopilotStillLandsWithTheKeysPressed) {
+    const json run = runLevel("--until-outcome --seconds 300 --watch Avião",
+                              "0.5 call Acelerar_Freiar.PilotoAutomatico true\n"
+                              "20 key down Tab\n35 key up Tab\n"
+                              "40 key down 1\n40.5 key up 1\n"
+                              "46 key down 2\n46.5 key up 2\n"
+                              "60 key down Tab\n");
+    ASSERT_TRUE(run.is_object());
+    EXPECT_EQ(run["outcome"], "success");
+    EXPECT_GT(run["objects"]["Avião"]["position"][2].get<float>(), 1470) << "on the destination runway";
+}
+
+}  // namespace
