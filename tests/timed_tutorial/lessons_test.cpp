@@ -220,6 +220,9 @@ const Early kEarly[] = {
      FROM_THE_DEPARTURE "0.5 press BotaoAcelerar\n14 release BotaoAcelerar\n14.5 press BotaoAcelerar\n"
      "17 press BotaoPropulsaoExtra\n17.5 release BotaoPropulsaoExtra\n",
      3, {&kBoost, nullptr}, false},
+    {"BoostOnTheTakeOffRun",
+     FROM_THE_DEPARTURE "0.5 press BotaoAcelerar\n5 press BotaoPropulsaoExtra\n5.5 release BotaoPropulsaoExtra\n",
+     3, {&kBoost, nullptr}, false},
     {"BrakeBeforeItsPrompt",
      FROM_THE_DEPARTURE "0.5 press BotaoAcelerar\n14 release BotaoAcelerar\n14.5 press BotaoAcelerar\n"
      "22 press BotaoPropulsaoExtra\n22.5 release BotaoPropulsaoExtra\n"
