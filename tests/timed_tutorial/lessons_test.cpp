@@ -269,10 +269,12 @@ INSTANTIATE_TEST_SUITE_P(Lessons, EarlyAction, ::testing::ValuesIn(kEarly),
 
 // The welcome text stands until 3 s of game time since the application started; a scene
 // entered later shows the take-off prompt in its first frame.
+const std::string kWelcome = "Bem vindo ao tutorial!";
+
 struct Entry {
     const char* name;
     double idle;   // seconds the application ran before the scene loaded
-    bool takeOffAtOnce;
+    const std::string* message;
 };
 
 class TutorialEntry : public ::testing::TestWithParam<Entry> {};
@@ -286,11 +288,11 @@ TEST_P(TutorialEntry, TheTakeOffPromptDependsOnTheTimeSinceTheApplicationStarted
     const Shown& first = f.trace.front();
     EXPECT_TRUE(first.box);
     EXPECT_TRUE(first.etapa[0]);
-    EXPECT_EQ(first.message == kTakeOff, e.takeOffAtOnce) << first.message;
+    EXPECT_EQ(first.message, *e.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lessons, TutorialEntry,
-                         ::testing::Values(Entry{"AtStart", 0, false}, Entry{"AfterThreeSeconds", 3.5, true}),
+                         ::testing::Values(Entry{"AtStart", 0, &kWelcome}, Entry{"AfterThreeSeconds", 3.5, &kTakeOff}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
