@@ -16,6 +16,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/mesh.h"
+#include "engine/pixel_rect.h"
 #include "engine/ref.h"
 
 namespace eng {
@@ -39,7 +40,7 @@ using Bindings = std::vector<Binding>;
 enum class FieldKind {
     Bool, Int, Float, Text, OptText, Vec2, Vec3, Color, Quat,
     ObjectRef, ComponentRef,       // Ref<Object>, Ref<Transform> / Ref<AnyComponent>
-    BoolArray, IntArray, FloatArray, TextArray,
+    BoolArray, IntArray, FloatArray, TextArray, Vec3Array, PixelRectArray,
     ObjectRefArray, ComponentRefArray,
     Mesh,                          // MeshDesc
     Bindings,                      // widget event bindings
@@ -126,6 +127,8 @@ public:
         else if constexpr (std::is_same_v<T, std::vector<int>>) f.kind = FieldKind::IntArray;
         else if constexpr (std::is_same_v<T, std::vector<float>>) f.kind = FieldKind::FloatArray;
         else if constexpr (std::is_same_v<T, std::vector<std::string>>) f.kind = FieldKind::TextArray;
+        else if constexpr (std::is_same_v<T, std::vector<Vec3>>) f.kind = FieldKind::Vec3Array;
+        else if constexpr (std::is_same_v<T, std::vector<PixelRect>>) f.kind = FieldKind::PixelRectArray;
         else if constexpr (std::is_same_v<T, MeshDesc>) f.kind = FieldKind::Mesh;
         else if constexpr (std::is_same_v<T, Bindings>) f.kind = FieldKind::Bindings;
         else if constexpr (IsRef<T>::value) {

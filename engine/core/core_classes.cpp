@@ -1,4 +1,5 @@
 // Registration of the host's own component classes that live in the core.
+#include "engine/atlas.h"
 #include "engine/audio.h"
 #include "engine/registry.h"
 #include "engine/renderer.h"
@@ -18,6 +19,7 @@ void registerCoreClasses() {
         registerClass<Camera>("CameraView", &Camera::describe, true);
         registerClass<AudioSource>("AudioSource", &AudioSource::describe, true);
         registerClass<Animator>("Animator", &Animator::describe, true);
+        registerClass<Texture>("Texture", &Texture::describe, true);
         return true;
     }();
     (void)done;

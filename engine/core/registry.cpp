@@ -85,6 +85,8 @@ const char* fieldKindName(FieldKind k) {
         case FieldKind::IntArray: return "array of int";
         case FieldKind::FloatArray: return "array of float";
         case FieldKind::TextArray: return "array of text";
+        case FieldKind::Vec3Array: return "array of 3D vectors";
+        case FieldKind::PixelRectArray: return "array of pixel rectangles";
         case FieldKind::ObjectRefArray: return "array of object references";
         case FieldKind::ComponentRefArray: return "array of component references";
         case FieldKind::Mesh: return "mesh";

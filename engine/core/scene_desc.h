@@ -33,7 +33,8 @@ struct BindingDesc {
 using FieldData = std::variant<std::monostate,   // absent text
                                bool, int, float, std::string, Vec2, Vec3, Color, Quat,
                                std::vector<bool>, std::vector<int>, std::vector<float>,
-                               std::vector<std::string>, RefTarget, std::vector<RefTarget>,
+                               std::vector<std::string>, std::vector<Vec3>, std::vector<PixelRect>,
+                               RefTarget, std::vector<RefTarget>,
                                MeshDesc, std::vector<BindingDesc>>;
 
 struct FieldValue {

@@ -18,6 +18,8 @@ constexpr double kMinMass = 1e-7, kMaxMass = 1e9;
 constexpr double kMaxPitch = 64;
 // A glyph taller than the reference screen has no use.
 constexpr double kMaxFontSize = 720;
+// Pixels a side of the largest picture a scene may name.
+constexpr double kMaxTextureSide = 65536;
 
 const std::vector<FieldRange> kRanges = {
     {"RigidBody", "mass", within(kMinMass, kMaxMass)},
@@ -79,6 +81,9 @@ const std::vector<FieldRange> kRanges = {
     {"Scrollbar", "value", within(0, 1)},
     {"Scrollbar", "size", within(0, 1)},
     {"Canvas", "sortOrder", anyNumber()},
+    // Larger than any atlas a packer is asked for, so an oversized picture can be written.
+    {"Texture", "width", within(1, kMaxTextureSide)},
+    {"Texture", "height", within(1, kMaxTextureSide)},
 };
 
 // The table by field, made at the first check: every host class has registered by then

@@ -221,6 +221,15 @@ Vec3 readVec3(const Json& v, const Where& w) {
     return {f[0], f[1], f[2]};
 }
 
+// [x, y, width, height] in whole pixels, the size not negative.
+PixelRect readPixelRect(const Json& v, const Where& w) {
+    if (!v.is_array() || v.size() != 4) w.fail("expected a pixel rectangle [x, y, width, height], got " + describe(v));
+    int n[4];
+    for (size_t i = 0; i < 4; ++i) n[i] = readInt(v[i], w.at(i));
+    if (n[2] < 0 || n[3] < 0) w.fail("a pixel rectangle's width and height are at least 0");
+    return {n[0], n[1], n[2], n[3]};
+}
+
 Quat readRotation(const Json& v, const Where& w) {
     float f[3];
     expectNumbers(v, 3, w, "rotation [x, y, z] in degrees", f);
@@ -317,6 +326,8 @@ FieldData readPlainValue(FieldKind kind, const Json& v, const Where& w, const Do
         case FieldKind::IntArray: return readArray<int>(v, w, kind, readInt);
         case FieldKind::FloatArray: return readArray<float>(v, w, kind, readFloat);
         case FieldKind::TextArray: return readArray<std::string>(v, w, kind, readText);
+        case FieldKind::Vec3Array: return readArray<Vec3>(v, w, kind, readVec3);
+        case FieldKind::PixelRectArray: return readArray<PixelRect>(v, w, kind, readPixelRect);
         case FieldKind::Mesh: return readMesh(v, w, doc);
         case FieldKind::SharedFlag: return readSharedFlag(v, w);
         default: break;

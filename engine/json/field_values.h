@@ -27,6 +27,7 @@ float readFloat(const Json& v, const Where& w);
 std::string readText(const Json& v, const Where& w);
 Vec2 readVec2(const Json& v, const Where& w);
 Vec3 readVec3(const Json& v, const Where& w);
+PixelRect readPixelRect(const Json& v, const Where& w);   // [x, y, width, height]
 Quat readRotation(const Json& v, const Where& w);  // Euler degrees [x, y, z]
 Color readColor(const Json& v, const Where& w);    // [r, g, b(, a)] in 0..1, "#rrggbb(aa)"
 MeshDesc readMesh(const Json& v, const Where& w, const Document& doc);
