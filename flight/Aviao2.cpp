@@ -107,6 +107,10 @@ void Aviao2::onStart() {
     aeroportoDestino.reset(world().findWithTag("aeroportoChegada"));
     valorSliderAeroporto =
         eng::distance(transform().position(), aeroportoDestino->transform().position());
+    // Written here too: a scene's first frame can come before the first step, and the
+    // shared value would still hold the last flight's distance (or 0) for whoever reads it.
+    distanciaAeroportoChegada =
+        aeroportoDestino->transform().position().z - transform().position().z;
 
     dragInicial = Aviao->drag();
     botao.reset(world().find("Gear"));

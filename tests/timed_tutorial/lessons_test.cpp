@@ -29,9 +29,9 @@ const std::string kLanding =
 // landing near 56 s). The throttle is let go around the brake, or brake and throttle
 // together would be the landing's action.
 // The scene's first frame runs before the aircraft's first physics step (1/60 s is less
-// than a step), so the shared distance would still hold its program-start 0 there and the
-// landing lesson would fire once; each flight starts from the value that step writes.
-#define FROM_THE_DEPARTURE "0 set Aviao2.distanciaAeroportoChegada 650\n"
+// than a step): the shared distance must already be the aircraft's, not a stale 0 (or the
+// last flight's), or the landing lesson fires in that frame.
+#define FROM_THE_DEPARTURE "0 set Aviao2.distanciaAeroportoChegada -20\n"
 
 const char* const kObedientPilot =
     FROM_THE_DEPARTURE
