@@ -2,6 +2,7 @@
 // menu's fly button goes through "Loading" to "Tutorial", and the flight, by the autopilot
 // or by a pilot's fingers on the buttons, meets every step in order and lands; the
 // success opens Level_01 in the file. And the current step outlives a restart.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ const Pilot kPilots[] = {
     {"Autopilot", "0.5 click BotaoPilotoAutomatico\n"},
     {"Newcomer", kNewcomer},
 };
+
+void PrintTo(const Pilot& p, std::ostream* os) { *os << p.name; }
 
 class FirstFlight : public ::testing::TestWithParam<Pilot> {};
 
@@ -97,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Tutorial, FirstFlight, ::testing::ValuesIn(kPilots),
 TEST(TutorialRestart, TheCurrentStepOutlivesTheReload) {
     TutorialGame game;
     ASSERT_TRUE(game.load("Tutorial"));
-    game.seconds(1);
+    game.seconds(3.5);   // past the welcome of the first run
     TutorialTrigger::etapa = onlyStep(3);
     game.call("MenuNoJogo", "restartGame");
     std::vector<std::string> scenes{game.scene()};
@@ -116,6 +119,7 @@ TEST(TutorialRestart, TheCurrentStepOutlivesTheReload) {
               "mais combust\xc3\xadvel.");
     game.seconds(1);
     EXPECT_EQ(TutorialTrigger::etapa, onlyStep(0));
+    EXPECT_EQ(game.message(), "Bem vindo ao tutorial!") << "the new scene's welcome, its own three seconds";
 }
 
 }  // namespace
