@@ -11,10 +11,11 @@
 #include "engine/object.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "support/content_services.h"
 
 class BenchWorld {
 public:
-    explicit BenchWorld(const std::string& scene) : world(services()) {
+    explicit BenchWorld(const std::string& scene) : world(testsupport::contentServices()) {
         eng::debugLog().setEcho(nullptr);
         eng::debugLog().clear();
         EXPECT_TRUE(world.loadSceneFileNow(FG_SOURCE_DIR "/tests/devtools/scenes/" + scene + ".json"));
@@ -25,13 +26,4 @@ public:
     void step() { world.frame(double(world.fixedDeltaTime())); }
 
     eng::World world;
-
-private:
-    static eng::WorldServices services() {
-        eng::WorldServices s;
-        s.scenes = eng::createJsonSceneReader(std::string(FG_SOURCE_DIR) + "/content");
-        s.store = eng::openMemoryStore();
-        s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-        return s;
-    }
 };

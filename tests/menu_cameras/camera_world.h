@@ -13,10 +13,11 @@
 #include "engine/store.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "support/content_services.h"
 
 class CameraWorld {
 public:
-    explicit CameraWorld(const std::string& scene) : world(services()) {
+    explicit CameraWorld(const std::string& scene) : world(testsupport::contentServices()) {
         eng::debugLog().setEcho(nullptr);
         EXPECT_TRUE(world.loadSceneFileNow(std::string(FG_SOURCE_DIR) + "/tests/menu_cameras/scenes/" + scene + ".json"))
             << scene;
@@ -38,13 +39,4 @@ public:
     }
 
     eng::World world;
-
-private:
-    static eng::WorldServices services() {
-        eng::WorldServices s;
-        s.scenes = eng::createJsonSceneReader(std::string(FG_SOURCE_DIR) + "/content");
-        s.store = eng::openMemoryStore();
-        s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-        return s;
-    }
 };

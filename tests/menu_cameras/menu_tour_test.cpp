@@ -16,6 +16,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "state/shared_state.h"
+#include "support/content_services.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using eng::Vec2;
 using eng::Vec3;
 
 struct MenuScene {
-    MenuScene() : world(services()) {
+    MenuScene() : world(testsupport::contentServices()) {
         eng::debugLog().setEcho(nullptr);
         resetSharedState();
         EXPECT_TRUE(world.loadSceneNow("Menu"));
@@ -82,15 +83,6 @@ struct MenuScene {
     eng::Object* rig = nullptr;
     CameraMenu* tour = nullptr;
     eng::Camera* view = nullptr;
-
-private:
-    static eng::WorldServices services() {
-        eng::WorldServices s;
-        s.scenes = eng::createJsonSceneReader(std::string(FG_SOURCE_DIR) + "/content");
-        s.store = eng::openMemoryStore();
-        s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-        return s;
-    }
 };
 
 // Each aircraft of the shop in turn, for a whole round of the tour: the camera passes the

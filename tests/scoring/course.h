@@ -15,6 +15,7 @@
 #include "engine/store.h"
 #include "engine/world.h"
 #include "state/shared_state.h"
+#include "support/content_services.h"
 
 inline std::string scoringScene(const std::string& name) {
     return std::string(FG_SOURCE_DIR) + "/tests/scoring/scenes/" + name + ".json";
@@ -22,7 +23,7 @@ inline std::string scoringScene(const std::string& name) {
 
 class Course {
 public:
-    Course() : world(services()) {
+    Course() : world(testsupport::contentServices()) {
         eng::debugLog().setEcho(nullptr);
         eng::debugLog().clear();
         resetSharedState();
@@ -81,11 +82,4 @@ public:
 
 private:
     std::map<std::string, eng::Vec3> parking_;
-    static eng::WorldServices services() {
-        eng::WorldServices s;
-        s.scenes = eng::createJsonSceneReader(std::string(FG_SOURCE_DIR) + "/content");
-        s.store = eng::openMemoryStore();
-        s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-        return s;
-    }
 };

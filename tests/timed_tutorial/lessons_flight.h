@@ -19,6 +19,7 @@
 #include "state/shared_state.h"
 #include "timeline.h"
 #include "tutorial/Tutorial1.h"
+#include "support/content_services.h"
 
 inline const std::string kLessonsScene = FG_SOURCE_DIR "/tests/timed_tutorial/scenes/licoes.json";
 
@@ -40,7 +41,7 @@ struct Shown {
 
 class LessonsFlight {
 public:
-    LessonsFlight() : world(services()) {
+    LessonsFlight() : world(testsupport::contentServices()) {
         eng::debugLog().setEcho(nullptr);
         eng::debugLog().clear();
         resetSharedState();
@@ -101,13 +102,6 @@ public:
     std::vector<Shown> trace;
 
 private:
-    static eng::WorldServices services() {
-        eng::WorldServices s;
-        s.scenes = eng::createJsonSceneReader(std::string(FG_SOURCE_DIR) + "/content");
-        s.store = eng::openMemoryStore();
-        s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-        return s;
-    }
     void advance() {
         world.frame(1.0 / 60);
         clock_ += 1.0 / 60;
