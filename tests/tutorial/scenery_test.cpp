@@ -2,7 +2,9 @@
 // out of the sensors' sight and out of the physics, the layers follow the chase camera, and
 // an autopilot flight through every step still ends in success while the clouds stay
 // under the ceiling and off every line of sight, the tower camera stays where it stands and
-// has the aircraft in its picture on the way down to the runway.
+// has the aircraft in its picture on the way down to the runway, whoever flies.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "cameras/cameralenta.h"
 #include "cameras/girar.h"
 #include "engine/renderer.h"
+#include "pilots.h"
 #include "tutorial_game.h"
 
 namespace {
@@ -102,7 +105,32 @@ bool inPicture(const eng::Camera& cam, Vec3 p, float aspect) {
     return eng::Frustum::fromViewProjection(cam.viewProjection(aspect)).intersects(dot);
 }
 
-TEST_F(TutorialScenery, AutopilotFlightWithTheSceneryInMotionAndTheTowerWatchingTheLanding) {
+class TutorialSceneryFlight : public TutorialScenery, public ::testing::WithParamInterface<Pilot> {};
+
+// How much of the picture's height the aircraft's longest side takes at its distance.
+float shareOfPicture(const eng::Camera& cam, eng::Object& aircraft) {
+    eng::Bounds all{};
+    bool first = true;
+    std::vector<eng::Transform*> todo{&aircraft.transform()};
+    while (!todo.empty()) {
+        eng::Object& o = todo.back()->object();
+        todo.pop_back();
+        if (auto* r = o.get<eng::MeshRenderer>(); r && o.activeInHierarchy()) {
+            const eng::Bounds b = r->worldBounds();
+            if (first) all = b;
+            all.min = {std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y), std::min(all.min.z, b.min.z)};
+            all.max = {std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y), std::max(all.max.z, b.max.z)};
+            first = false;
+        }
+        for (eng::Transform* c : o.transform().children()) todo.push_back(c);
+    }
+    const Vec3 size = all.max - all.min;
+    const float longest = std::max({size.x, size.y, size.z});
+    const float d = eng::distance(all.center(), cam.transform().position());
+    return longest / (d * 2 * std::tan(cam.fieldOfView * 0.5f * 3.14159265f / 180));
+}
+
+TEST_P(TutorialSceneryFlight, TheSceneryMovesAndTheTowerWatchesTheLanding) {
     std::vector<eng::MeshRenderer*> clouds;
     for (Nuvem* n : all<Nuvem>(*game.world))
         for (eng::Transform* part : n->transform().children())
@@ -121,7 +149,7 @@ TEST_F(TutorialScenery, AutopilotFlightWithTheSceneryInMotionAndTheTowerWatching
     // The picture's shape in a 16:9 window.
     const float aspect = (towerView.viewportSize.x * 16) / (towerView.viewportSize.y * 9);
 
-    game.fly("0.5 click BotaoPilotoAutomatico\n");
+    game.fly(GetParam().timeline);
     std::vector<int> seen;
     int checked = 0, watched = 0, approach = 0;
     const bool ended = game.until(
@@ -149,6 +177,7 @@ TEST_F(TutorialScenery, AutopilotFlightWithTheSceneryInMotionAndTheTowerWatching
                 if (a.z > 550 && !Colidiu::vitoria) {
                     ++approach;
                     watched += inPicture(towerView, a, aspect);
+                    EXPECT_GT(shareOfPicture(towerView, aircraft), 0.15f) << "big enough to judge, at z " << a.z;
                     EXPECT_LT(eng::distance(a, towerAt), towerView.farClip) << "within its reach";
                 }
             }
@@ -162,5 +191,8 @@ TEST_F(TutorialScenery, AutopilotFlightWithTheSceneryInMotionAndTheTowerWatching
     EXPECT_GT(approach, 3);
     EXPECT_EQ(watched, approach) << "the tower kept the landing aircraft in its picture";
 }
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, TutorialSceneryFlight, ::testing::ValuesIn(kPilots),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,9 +39,9 @@ const std::pair<const char*, const char*> kRims[] = {
 
 struct Window {
     int width, height;
-    // The box's text area: wide enough for the messages' longest line at its font (narrower,
-    // the long lines wrap) and tall enough for the lines they then make.
-    float textWidth;
+    // The box's text area, in ems of its font: wide enough for the messages' longest line
+    // (about 22 ems; narrower, the long lines wrap) and tall enough for the lines they make.
+    float ems;
     int lines;
     bool towerPicture;   // the tower camera's picture is checked too
 };
@@ -69,7 +69,7 @@ TEST_P(TutorialScreen, TheBoxAndTheRimsKeepClearOfTheControls) {
     EXPECT_TRUE(onScreen(box)) << str(box);
     const eng::Rect textArea = rectOf("CaixaTutorial/MensagemTutorial");
     const float font = game.object("HUD/CaixaTutorial/MensagemTutorial").get<eng::Text>()->fontSize;
-    EXPECT_GE(textArea.width(), GetParam().textWidth) << "room for the longest line at that width";
+    EXPECT_GE(textArea.width(), GetParam().ems * font) << "room for the longest line at that width";
     EXPECT_GE(textArea.height(), float(GetParam().lines) * font) << GetParam().lines << " lines of " << font;
     for (const char* other : kOthers)
         EXPECT_FALSE(overlap(box, rectOf(other))) << other << " " << str(rectOf(other)) << " under the box " << str(box);
@@ -99,11 +99,11 @@ TEST_P(TutorialScreen, TheBoxAndTheRimsKeepClearOfTheControls) {
         << str(glow) << " around " << str(bar);
 }
 
-// Upright, the two long message lines wrap once each: six lines at most. The tower's
+// Upright, the long message lines break once each (at 13 ems): six lines at most. The tower's
 // picture there lies behind the throttle, which is drawn over it (and takes the fingers).
 INSTANTIATE_TEST_SUITE_P(Windows, TutorialScreen,
-                         ::testing::Values(Window{1280, 720, 604, 3, true}, Window{960, 720, 604, 3, true},
-                                           Window{720, 1280, 300, 6, false}),
+                         ::testing::Values(Window{1280, 720, 22, 3, true}, Window{960, 720, 22, 3, true},
+                                           Window{720, 1280, 13, 6, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
