@@ -1,11 +1,14 @@
-// The tutorial's own screen parts in the landscape windows a player may have: the text box
-// stays on the screen and clear of every control (the buttons it teaches above all) and of
-// the route bar it points at; the blinking rims stay on the screen and clear of the other
-// controls.
+// The tutorial's own screen parts in the windows a player may have, landscape and a phone
+// held upright: the text box stays on the screen and clear of every control (the buttons it
+// teaches above all) and of the route bar it points at, and holds its messages' lines; the
+// blinking rims stay on the screen and clear of the other controls. The tower camera's
+// picture covers none of them in the landscape windows.
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/renderer.h"
 #include "tutorial_game.h"
 
 namespace {
@@ -34,12 +37,23 @@ const std::pair<const char*, const char*> kRims[] = {
     {"BotaoPropulsaoExtra/Destaque", "BotaoPropulsaoExtra"},
 };
 
-class TutorialScreen : public ::testing::TestWithParam<std::pair<int, int>> {};
+struct Window {
+    int width, height;
+    // The box's text area, in ems of its font: wide enough for the messages' longest line
+    // (about 22 ems; narrower, the long lines wrap) and tall enough for the lines they make.
+    float ems;
+    int lines;
+    bool towerPicture;   // the tower camera's picture is checked too
+};
+
+void PrintTo(const Window& w, std::ostream* os) { *os << w.width << "x" << w.height; }
+
+class TutorialScreen : public ::testing::TestWithParam<Window> {};
 
 TEST_P(TutorialScreen, TheBoxAndTheRimsKeepClearOfTheControls) {
     TutorialGame game;
     ASSERT_TRUE(game.load("Tutorial"));
-    game.world->ui().setScreenSize(GetParam().first, GetParam().second);
+    game.world->ui().setScreenSize(GetParam().width, GetParam().height);
     const eng::Vec2 size = game.world->ui().canvasSize();
     eng::Transform& hud = game.object("HUD").transform();
     auto rectOf = [&](const std::string& path) {   // hidden ones too
@@ -53,7 +67,10 @@ TEST_P(TutorialScreen, TheBoxAndTheRimsKeepClearOfTheControls) {
 
     const eng::Rect box = rectOf("CaixaTutorial");
     EXPECT_TRUE(onScreen(box)) << str(box);
-    EXPECT_GE(box.width(), 640) << "room for the longest line of the messages";
+    const eng::Rect textArea = rectOf("CaixaTutorial/MensagemTutorial");
+    const float font = game.object("HUD/CaixaTutorial/MensagemTutorial").get<eng::Text>()->fontSize;
+    EXPECT_GE(textArea.width(), GetParam().ems * font) << "room for the longest line at that width";
+    EXPECT_GE(textArea.height(), float(GetParam().lines) * font) << GetParam().lines << " lines of " << font;
     for (const char* other : kOthers)
         EXPECT_FALSE(overlap(box, rectOf(other))) << other << " " << str(rectOf(other)) << " under the box " << str(box);
     for (const auto& [rim, button] : kRims) {
@@ -65,15 +82,30 @@ TEST_P(TutorialScreen, TheBoxAndTheRimsKeepClearOfTheControls) {
             EXPECT_FALSE(overlap(r, rectOf(other))) << rim << " " << str(r) << " and " << other << " " << str(rectOf(other));
         }
     }
+    // The tower's picture, from its viewport's fractions of the window.
+    if (GetParam().towerPicture) {
+        const eng::Camera& tower = *game.object("CameraTorre").get<eng::Camera>();
+        const eng::Vec2 at{tower.viewportPosition.x * size.x, tower.viewportPosition.y * size.y};
+        const eng::Rect picture{at, {at.x + tower.viewportSize.x * size.x, at.y + tower.viewportSize.y * size.y}};
+        EXPECT_TRUE(onScreen(picture)) << str(picture);
+        EXPECT_FALSE(overlap(picture, box)) << str(picture);
+        for (const char* other : kOthers)
+            EXPECT_FALSE(overlap(picture, rectOf(other))) << "the tower's picture " << str(picture) << " over " << other;
+        for (const auto& [rim, button] : kRims) EXPECT_FALSE(overlap(picture, rectOf(rim))) << rim;
+    }
     // The highlight lies around the bar, so the bar shows on it.
     const eng::Rect bar = rectOf("MenuModoJogo/Distancia"), glow = rectOf("MenuModoJogo/DestaqueDistancia");
     EXPECT_TRUE(glow.min.x < bar.min.x && glow.max.x > bar.max.x && glow.min.y < bar.min.y && glow.max.y > bar.max.y)
         << str(glow) << " around " << str(bar);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, TutorialScreen, ::testing::Values(std::pair{1280, 720}, std::pair{960, 720}),
+// Upright, the long message lines break once each (at 13 ems): six lines at most. The tower's
+// picture there lies behind the throttle, which is drawn over it (and takes the fingers).
+INSTANTIATE_TEST_SUITE_P(Windows, TutorialScreen,
+                         ::testing::Values(Window{1280, 720, 22, 3, true}, Window{960, 720, 22, 3, true},
+                                           Window{720, 1280, 13, 6, false}),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
 }  // namespace
