@@ -24,7 +24,8 @@ public:
     void setColor(Color c) { color_ = c; }
     bool unlit() const { return unlit_; }
     Bounds worldBounds() const;
-    bool isVisible() const { return visible_; }
+    // Seen by an enabled camera at the last visibility pass.
+    bool isVisible() const;
 
     static void describe(ClassBuilder<MeshRenderer>& c);
     void onActivated() override;
@@ -41,6 +42,10 @@ private:
     mutable uint64_t boundsVersion_ = 0;
     bool visible_ = false;
     bool visibilityKnown_ = false;
+    // Only renderers whose object has a visibility listener take part in the pass.
+    bool watched_ = false;
+    uint64_t serial_ = 0;          // registration order, kept by the watched list
+    uint64_t registeredPass_ = 0;  // the pass count when it was registered
 };
 
 class Camera final : public Component {

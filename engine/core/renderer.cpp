@@ -32,6 +32,12 @@ Bounds MeshRenderer::worldBounds() const {
     return boundsCache_;
 }
 
+bool MeshRenderer::isVisible() const {
+    if (watched_) return visible_;
+    // Nobody listens, so no pass kept its state: ask the last pass's frusta.
+    return serial_ != 0 && world().seenAtLastPass(worldBounds());
+}
+
 void MeshRenderer::onActivated() { world().registerRenderer(this, true); }
 void MeshRenderer::onDeactivated() { world().registerRenderer(this, false); }
 
