@@ -467,6 +467,11 @@ float terrainHeight(const MeshDesc& desc, float x, float z) {
     return h11 + (1 - u) * (h01 - h11) + (1 - v) * (h10 - h11);
 }
 
+float terrainGridHeight(const MeshDesc& desc, int i, int j) {
+    int n = std::max(1, desc.resolution);
+    return hillsHeight(desc, gridLine(desc.size.x, n, i), gridLine(desc.size.z, n, j));
+}
+
 namespace {
 struct ShapeNameEntry {
     MeshDesc::Shape shape;
