@@ -19,6 +19,8 @@ public:
     const MeshDesc& mesh() const { return mesh_; }
     void setMesh(const MeshDesc& d);
     std::shared_ptr<const MeshData> meshData() const;
+    // Whether the triangles were asked for yet (drawing, or bounds for a listener).
+    bool meshBuilt() const { return data_ != nullptr; }
     // The colour of this renderer's own material instance.
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }

@@ -176,6 +176,8 @@ public:
     // The same, and bounds, before a query.
     void prepareQueries();
     World& world() { return world_; }
+    // Bullet's own world, for tools that mirror it.
+    btDiscreteDynamicsWorld& dynamicsWorld() { return dynamics_; }
 
     // --- for the contact callback ---
     Collider::Impl* colliderOf(const Handle& h, int childIndex) const;

@@ -1,6 +1,7 @@
 // Ray casts: the broadphase finds the objects whose bounds the ray crosses, then boxes,
 // spheres and capsules are intersected exactly here, and meshes by Bullet.
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -134,6 +135,55 @@ struct BulletShapeRay final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The closest triangle a segment crosses, facing the segment's start.
+struct TriangleRay final : btTriangleRaycastCallback {
+    TriangleRay(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to) {}
+    btVector3 normal{0, 1, 0};
+    bool found = false;
+    btScalar reportHit(const btVector3& n, btScalar f, int, int) override {
+        found = true;
+        normal = n;
+        return f;
+    }
+};
+
+// A height field is crossed through its own triangles (Bullet's ray walk over a height field
+// splits cells along the other diagonal than its collisions do). The segment, in the
+// field's frame, is clipped to its bounds and taken a few cells at a time, nearest first,
+// so a long ray costs what the cells under it do.
+bool rayHeightfield(const btHeightfieldTerrainShape& field, const btVector3& from, const btVector3& to, ShapeHit& out) {
+    btVector3 mn, mx;
+    field.getAabb(btTransform::getIdentity(), mn, mx);
+    btScalar enter = 1, back = 1;   // in: the longest fraction looked at
+    btVector3 unused;
+    if (!btRayAabb(from, to, mn, mx, enter, unused)) return false;
+    btRayAabb(to, from, mn, mx, back, unused);   // where it leaves, from the far end
+    btScalar exit = 1 - back;
+    if (!(exit > enter)) exit = enter;
+    btVector3 d = to - from;
+    const btVector3& scaling = field.getLocalScaling();
+    float cell = std::min(std::fabs(scaling.x()), std::fabs(scaling.z()));
+    float across = std::sqrt(d.x() * d.x() + d.z() * d.z()) * float(exit - enter);
+    constexpr float kCellsPerPiece = 8;
+    int pieces = std::max(1, int(std::ceil(across / (kCellsPerPiece * cell))));
+    TriangleRay ray(from, to);
+    for (int k = 0; k < pieces; ++k) {
+        btScalar a = enter + (exit - enter) * btScalar(k) / btScalar(pieces);
+        btScalar b = enter + (exit - enter) * btScalar(k + 1) / btScalar(pieces);
+        btVector3 p = from + d * a, q = from + d * b;
+        btVector3 lo = p, hi = p;
+        lo.setMin(q);
+        hi.setMax(q);
+        field.processAllTriangles(&ray, lo, hi);
+        // A hit beyond this piece may still lose to a triangle of the next.
+        if (ray.found && ray.m_hitFraction <= b) break;
+    }
+    if (!ray.found) return false;
+    out.fraction = ray.m_hitFraction;
+    out.normal = ray.normal.normalized();
+    return true;
+}
+
 }  // namespace
 
 void RayQuery::cast(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to) {
@@ -193,6 +243,9 @@ void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object
             found = rayCapsule(from, d, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), got);
             break;
         }
+        case TERRAIN_SHAPE_PROXYTYPE:
+            found = rayHeightfield(static_cast<const btHeightfieldTerrainShape&>(shape), from, from + d, got);
+            break;
         default: {
             exact = false;
             // A mesh's bounds inside a body's compound are not the broadphase's.
@@ -221,6 +274,7 @@ void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object
 
 bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                             uint32_t mask) {
+    if (rayWatcher) rayWatcher({origin, direction, maxDistance, mask});
     hit.clear();
     float len = length(direction);
     if (!(len > 0) || !(maxDistance > 0)) return false;
