@@ -67,6 +67,8 @@ public:
     // Bumped whenever this transform's world pose may have changed (own or an ancestor's
     // change); bodies use it to notice poses set by scripts.
     uint64_t poseVersion() const;
+    // Bumped whenever any transform changes parent: what hangs under what may be new.
+    static uint64_t hierarchyVersion();
 
 private:
     friend class Object;

@@ -603,12 +603,16 @@ void BulletPhysics::step(float dt) {
 // Poses that scripts set since the last step: static colliders move, dynamic bodies jump
 // (keeping their velocity), kinematic bodies get their target.
 void BulletPhysics::followTransforms() {
+    // Which body a collider belongs to changes only when something changed parent (bodies
+    // coming and going claim and release their colliders themselves): then it is looked up.
+    const bool regrouped = Transform::hierarchyVersion() != seenHierarchy_;
+    seenHierarchy_ = Transform::hierarchyVersion();
     for (const StaticEntry& e : statics_) {
         if (e.xf->poseVersion() == e.collider->seenVersion) continue;
         Collider::Impl* c = e.collider;
         const Transform& t = *e.xf;
         c->seenVersion = t.poseVersion();
-        if (ownerOf(*c->comp) || !(t.lossyScale() == c->builtScale)) {
+        if ((regrouped && ownerOf(*c->comp)) || !(t.lossyScale() == c->builtScale)) {
             scratchColliders_.push_back(c);
             continue;
         }
@@ -646,7 +650,7 @@ void BulletPhysics::followTransforms() {
             Transform& ct = *c->xf;
             if (&ct == &t || ct.poseVersion() == c->seenVersion) return false;
             c->seenVersion = ct.poseVersion();
-            if (ownerOf(*c->comp) != b || !(ct.lossyScale() == c->builtScale)) {
+            if ((regrouped && ownerOf(*c->comp) != b) || !(ct.lossyScale() == c->builtScale)) {
                 scratchColliders_.push_back(c);
                 return false;
             }

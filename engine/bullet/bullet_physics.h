@@ -19,6 +19,7 @@
 // - Every order (bodies, colliders, events) follows creation ids, never pointers.
 #pragma once
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -42,6 +43,18 @@ inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat toEng(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 // World pose of a transform without its scale.
 btTransform poseOf(const Transform& t);
+
+// A terrain collider's height field: `cells` x `cells` cells, two triangles each, the
+// diagonal alternating as on the drawn terrain (ray casts walk the cells themselves).
+class TerrainField final : public btHeightfieldTerrainShape {
+public:
+    TerrainField(int cells, const float* heights, float lo, float hi)
+        : btHeightfieldTerrainShape(cells + 1, cells + 1, heights, lo, hi, 1, false), cells_(cells) {}
+    int cells() const { return cells_; }
+
+private:
+    int cells_;
+};
 
 // What one of our collision objects stands for; its user pointer.
 struct Handle {
@@ -279,6 +292,7 @@ private:
     std::vector<int> depths_;
     std::vector<btTransform> prevPoses_;           // per body, before the step (sweeps)
     uint32_t nextId_ = 1;
+    uint64_t seenHierarchy_ = 0;
     bool structureDirty_ = false;
     bool aabbsStale_ = false;
 

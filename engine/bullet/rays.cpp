@@ -1,7 +1,6 @@
 // Ray casts: the broadphase finds the objects whose bounds the ray crosses, then boxes,
 // spheres and capsules are intersected exactly here, and meshes by Bullet.
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -135,53 +134,100 @@ struct BulletShapeRay final : btCollisionWorld::RayResultCallback {
     }
 };
 
-// The closest triangle a segment crosses, facing the segment's start.
-struct TriangleRay final : btTriangleRaycastCallback {
-    TriangleRay(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to) {}
-    btVector3 normal{0, 1, 0};
-    bool found = false;
-    btScalar reportHit(const btVector3& n, btScalar f, int, int) override {
-        found = true;
-        normal = n;
-        return f;
-    }
-};
+// Segment from + s*d against triangle abc, either side; s in [0, 1].
+bool rayTriangle(const btVector3& from, const btVector3& d, const btVector3& a, const btVector3& b,
+                 const btVector3& c, float& s) {
+    btVector3 e1 = b - a, e2 = c - a;
+    btVector3 p = d.cross(e2);
+    float det = e1.dot(p);
+    if (std::fabs(det) < 1e-12f) return false;
+    float inv = 1 / det;
+    btVector3 t = from - a;
+    float u = t.dot(p) * inv;
+    if (u < -1e-6f || u > 1 + 1e-6f) return false;
+    btVector3 q = t.cross(e1);
+    float v = d.dot(q) * inv;
+    if (v < -1e-6f || u + v > 1 + 1e-6f) return false;
+    s = e2.dot(q) * inv;
+    return s >= 0 && s <= 1;
+}
 
-// A height field is crossed through its own triangles (Bullet's ray walk over a height field
-// splits cells along the other diagonal than its collisions do). The segment, in the
-// field's frame, is clipped to its bounds and taken a few cells at a time, nearest first,
-// so a long ray costs what the cells under it do.
-bool rayHeightfield(const btHeightfieldTerrainShape& field, const btVector3& from, const btVector3& to, ShapeHit& out) {
+// A height field is crossed cell by cell along the segment (in the field's frame), nearest
+// first, each cell through its own two triangles: Bullet's ray walk over a height field
+// splits cells along the other diagonal than its collisions do. The normal faces the start.
+bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVector3& to, ShapeHit& out) {
     btVector3 mn, mx;
     field.getAabb(btTransform::getIdentity(), mn, mx);
     btScalar enter = 1, back = 1;   // in: the longest fraction looked at
     btVector3 unused;
     if (!btRayAabb(from, to, mn, mx, enter, unused)) return false;
     btRayAabb(to, from, mn, mx, back, unused);   // where it leaves, from the far end
-    btScalar exit = 1 - back;
-    if (!(exit > enter)) exit = enter;
-    btVector3 d = to - from;
+    float leave = float(1 - back);
+    const int n = field.cells();
+    btVector3 corner;
+    field.getVertex(0, 0, corner);
     const btVector3& scaling = field.getLocalScaling();
-    float cell = std::min(std::fabs(scaling.x()), std::fabs(scaling.z()));
-    float across = std::sqrt(d.x() * d.x() + d.z() * d.z()) * float(exit - enter);
-    constexpr float kCellsPerPiece = 8;
-    int pieces = std::max(1, int(std::ceil(across / (kCellsPerPiece * cell))));
-    TriangleRay ray(from, to);
-    for (int k = 0; k < pieces; ++k) {
-        btScalar a = enter + (exit - enter) * btScalar(k) / btScalar(pieces);
-        btScalar b = enter + (exit - enter) * btScalar(k + 1) / btScalar(pieces);
-        btVector3 p = from + d * a, q = from + d * b;
-        btVector3 lo = p, hi = p;
-        lo.setMin(q);
-        hi.setMax(q);
-        field.processAllTriangles(&ray, lo, hi);
-        // A hit beyond this piece may still lose to a triangle of the next.
-        if (ray.found && ray.m_hitFraction <= b) break;
+    // Grid coordinates: cell (i, j) spans [i, i + 1] x [j, j + 1].
+    btVector3 d = to - from;
+    float gx = (from.x() - corner.x()) / scaling.x(), gz = (from.z() - corner.z()) / scaling.z();
+    float dx = d.x() / scaling.x(), dz = d.z() / scaling.z();
+    float s = float(enter);
+    auto cellOf = [&](float g, float dg) {
+        int c = int(std::floor(g + dg * s));
+        return std::clamp(c, 0, n - 1);
+    };
+    int i = cellOf(gx, dx), j = cellOf(gz, dz);
+    int stepI = dx > 0 ? 1 : -1, stepJ = dz > 0 ? 1 : -1;
+    // Fractions at which the segment crosses the next grid line on each axis.
+    auto next = [&](float g, float dg, int c, int step) {
+        if (std::fabs(dg) < 1e-12f) return SIMD_INFINITY;
+        float line = float(step > 0 ? c + 1 : c);
+        return (line - g) / dg;
+    };
+    auto delta = [](float dg) { return std::fabs(dg) < 1e-12f ? SIMD_INFINITY : 1 / std::fabs(dg); };
+    float nextI = next(gx, dx, i, stepI), nextJ = next(gz, dz, j, stepJ);
+    const float deltaI = delta(dx), deltaJ = delta(dz);
+    for (int guard = 0; guard < 4 * n + 4; ++guard) {
+        btVector3 v00, v10, v01, v11;
+        field.getVertex(i, j, v00);
+        field.getVertex(i + 1, j, v10);
+        field.getVertex(i, j + 1, v01);
+        field.getVertex(i + 1, j + 1, v11);
+        const btVector3* tris[2][3];
+        if (((i + j) & 1) == 0) {
+            tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v11;
+            tris[1][0] = &v00, tris[1][1] = &v11, tris[1][2] = &v01;
+        } else {
+            tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v01;
+            tris[1][0] = &v10, tris[1][1] = &v11, tris[1][2] = &v01;
+        }
+        float best = SIMD_INFINITY;
+        btVector3 normal(0, 1, 0);
+        for (auto& t : tris) {
+            float hit;
+            if (rayTriangle(from, d, *t[0], *t[1], *t[2], hit) && hit < best) {
+                best = hit;
+                normal = (*t[1] - *t[0]).cross(*t[2] - *t[0]);
+            }
+        }
+        if (best <= 1) {
+            if (normal.dot(d) > 0) normal = -normal;
+            out.fraction = best;
+            out.normal = normal.normalized();
+            return true;
+        }
+        float exit = std::min(nextI, nextJ);
+        if (exit >= leave) return false;
+        if (nextI < nextJ) {
+            i += stepI;
+            nextI += deltaI;
+        } else {
+            j += stepJ;
+            nextJ += deltaJ;
+        }
+        if (i < 0 || j < 0 || i >= n || j >= n) return false;
     }
-    if (!ray.found) return false;
-    out.fraction = ray.m_hitFraction;
-    out.normal = ray.normal.normalized();
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -244,7 +290,7 @@ void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object
             break;
         }
         case TERRAIN_SHAPE_PROXYTYPE:
-            found = rayHeightfield(static_cast<const btHeightfieldTerrainShape&>(shape), from, from + d, got);
+            found = rayHeightfield(static_cast<const TerrainField&>(shape), from, from + d, got);
             break;
         default: {
             exact = false;

@@ -1,6 +1,5 @@
 // Collision shapes of the collider components, built at the collider's world scale.
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
 #include <algorithm>
@@ -98,14 +97,12 @@ bool buildTerrainShape(Collider::Impl& c, const MeshDesc& desc, Vec3 scale) {
             lo = std::min(lo, h);
             hi = std::max(hi, h);
         }
-    auto field = std::make_unique<btHeightfieldTerrainShape>(side, side, c.vertices.data(), lo, hi, 1, false);
+    auto field = std::make_unique<TerrainField>(n, c.vertices.data(), lo, hi);
     field->setUseDiamondSubdivision(true);   // cells with i + j even split 00-11, as drawn
     field->setFlipTriangleWinding(true);     // the mesh's own triangle order
     field->setLocalScaling(btVector3(desc.size.x / float(n) * scale.x, scale.y, desc.size.z / float(n) * scale.z));
     // Bullet centres the field on its height range.
     c.offset.setOrigin(c.offset.getOrigin() + btVector3(0, 0.5f * (lo + hi) * scale.y, 0));
-    c.edges = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(field.get(), c.edges.get());
     c.volume = aabbVolume(*field);
     c.shape = std::move(field);
     return true;
