@@ -93,5 +93,22 @@ void BM_Level01FirstStep(benchmark::State& state) {
 }
 BENCHMARK(BM_Level01FirstStep)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The first physics step Level_01's world takes after its load: shapes, pairs, contacts.
+void BM_Level01FirstPhysicsStep(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<eng::World>(bench::levelServices());
+        eng::debugLog().setEcho(nullptr);
+        if (!world->loadSceneNow("Level_01")) std::abort();
+        state.ResumeTiming();
+        world->physicsSystem()->step(world->fixedDeltaTime());
+        world->physicsSystem()->deliverEvents();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Level01FirstPhysicsStep)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 BENCHMARK_MAIN();

@@ -167,6 +167,7 @@ public:
     void step(float dt) override;
     void deliverEvents() override;
     void clear() override;
+    void sceneBuilt() override { sync(); }
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                  uint32_t mask) override;
     Vec3 gravity() const override;

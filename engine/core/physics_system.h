@@ -21,6 +21,8 @@ public:
     virtual void deliverEvents() = 0;
     // Removes everything (scene unload).
     virtual void clear() = 0;
+    // A scene was just built: shapes can be made now, at load, rather than in its first step.
+    virtual void sceneBuilt() {}
 
     // Tools can watch every ray cast asked of this physics (a benchmark replays them).
     struct RayCall {

@@ -769,6 +769,7 @@ bool World::buildScene(const SceneDesc& desc) {
     // Activate root by root, in file order: created work runs after everything exists.
     for (size_t i = 0; i < desc.objects.size(); ++i)
         if (desc.objects[i].parent < 0) made[i]->refreshActive(true);
+    if (physics_) physics_->sceneBuilt();
     return true;
 }
 
