@@ -387,6 +387,8 @@ void BulletPhysics::place(Collider::Impl& c) {
 
 void BulletPhysics::placeStatic(Collider::Impl& c) {
     c.place = Collider::Impl::Place::Static;
+    c.turnReach = -1;   // the shape may be new
+    c.turnOrigin.setValue(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY);
     bool trigger = c.comp->isTrigger();
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c.shape.get());
@@ -602,6 +604,11 @@ void BulletPhysics::step(float dt) {
 
 // Poses that scripts set since the last step: static colliders move, dynamic bodies jump
 // (keeping their velocity), kinematic bodies get their target.
+namespace {
+// Colliders larger than this keep exact bounds when they move.
+constexpr float kTurnBoxLimit = 25;
+}  // namespace
+
 void BulletPhysics::followTransforms() {
     // Which body a collider belongs to changes only when something changed parent (bodies
     // coming and going claim and release their colliders themselves): then it is looked up.
@@ -616,8 +623,25 @@ void BulletPhysics::followTransforms() {
             scratchColliders_.push_back(c);
             continue;
         }
-        c->object->setWorldTransform(poseOf(t) * c->offset);
-        dynamics_.updateSingleAabb(c->object.get());
+        btTransform pose = poseOf(t) * c->offset;
+        c->object->setWorldTransform(pose);
+        // Spinning pickups and turning blades keep one box about their centre: pairs and
+        // contacts still come from the exact shape, and rays test the exact shape too.
+        if (c->turnReach < 0) {
+            btVector3 centre;
+            btScalar radius;
+            c->shape->getBoundingSphere(centre, radius);
+            float reach = centre.length() + radius + 2 * gContactBreakingThreshold;
+            c->turnReach = reach < kTurnBoxLimit ? reach : 0;
+        }
+        if (c->turnReach == 0) {
+            dynamics_.updateSingleAabb(c->object.get());
+            continue;
+        }
+        if (pose.getOrigin() == c->turnOrigin) continue;
+        c->turnOrigin = pose.getOrigin();
+        btVector3 reach(c->turnReach, c->turnReach, c->turnReach);
+        broadphase_.setAabb(c->object->getBroadphaseHandle(), c->turnOrigin - reach, c->turnOrigin + reach, &dispatcher_);
     }
     for (RigidBody::Impl* b : bodies_) {
         if (!b->built) continue;

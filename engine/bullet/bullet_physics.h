@@ -96,6 +96,10 @@ struct Collider::Impl {
     btTransform local = btTransform::getIdentity();     // collider frame in the owner's object frame
     uint64_t seenVersion = 0;
     bool pending = false;
+    // A small static collider that moves gets broadphase bounds that hold it facing any
+    // way (half size `turnReach` about `turnOrigin`): turning in place then touches nothing.
+    float turnReach = -1;   // < 0: not worked out yet; 0: exact bounds instead
+    btVector3 turnOrigin{SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY};
 
     // The shape relative to the owner's object frame.
     btTransform frame() const { return local * offset; }
