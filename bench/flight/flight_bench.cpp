@@ -93,16 +93,18 @@ void BM_Level01FirstStep(benchmark::State& state) {
 }
 BENCHMARK(BM_Level01FirstStep)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The first physics step Level_01's world takes after its load: shapes, pairs, contacts.
+// The first physics step Level_01's world takes after its load (first pairs, contacts,
+// notifications), in a frame of its own: an untimed frame of no time ran the scripts'
+// first-frame work before it.
 void BM_Level01FirstPhysicsStep(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<eng::World>(bench::levelServices());
         eng::debugLog().setEcho(nullptr);
         if (!world->loadSceneNow("Level_01")) std::abort();
+        world->frame(0);
         state.ResumeTiming();
-        world->physicsSystem()->step(world->fixedDeltaTime());
-        world->physicsSystem()->deliverEvents();
+        world->frame(double(world->fixedDeltaTime()));
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();

@@ -74,6 +74,8 @@ LevelTwin::LevelTwin(eng::World& w) : impl_(std::make_unique<Impl>()) {
         const btCollisionObject* o = all[i];
         const btRigidBody* ours = btRigidBody::upcast(o);
         btCollisionShape* shape = const_cast<btCollisionShape*>(o->getCollisionShape());
+        // Bullet's own ray walk over a height field, at its best (our rays do not use it).
+        if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) static_cast<btHeightfieldTerrainShape*>(shape)->buildAccelerator();
         bool dynamic = ours && ours->getInvMass() > 0 && !o->isKinematicObject();
         float mass = dynamic ? 1 / ours->getInvMass() : 0;
         btVector3 inertia(0, 0, 0);
@@ -158,8 +160,8 @@ void LevelTwin::follow() {
             twin->setInterpolationLinearVelocity(rb->getLinearVelocity());
             twin->setInterpolationAngularVelocity(rb->getAngularVelocity());
         }
-        if (!twin->isKinematicObject() && twin->getActivationState() != DISABLE_DEACTIVATION)
-            twin->forceActivationState(o->getActivationState());
+        // Bodies sleep and wake as ours do (kinematic ones at rest sleep there too).
+        if (twin->getActivationState() != o->getActivationState()) twin->forceActivationState(o->getActivationState());
         t.world.updateSingleAabb(twin);
     }
 }

@@ -456,6 +456,7 @@ void BulletPhysics::placeChild(Collider::Impl& c, RigidBody::Impl& owner) {
 void BulletPhysics::refreshActivation(RigidBody::Impl& b) {
     if (!b.inWorld) return;
     btRigidBody& rb = *b.rb;
+    b.stillSteps = 0;
     if (b.kinematic || !b.wheels.empty()) {
         rb.forceActivationState(DISABLE_DEACTIVATION);
     } else if (rb.getActivationState() == DISABLE_DEACTIVATION) {
@@ -653,6 +654,8 @@ void BulletPhysics::followTransforms() {
             btTransform comT = poseOf(t) * b->principal;
             if (b->kinematic) {
                 rb.setWorldTransform(comT);   // Bullet derives the velocity from the move
+                b->stillSteps = 0;
+                if (rb.getActivationState() == ISLAND_SLEEPING) rb.forceActivationState(DISABLE_DEACTIVATION);
             } else {
                 rb.setWorldTransform(comT);
                 rb.setInterpolationWorldTransform(comT);
@@ -668,6 +671,11 @@ void BulletPhysics::followTransforms() {
                 scratchColliders_.insert(scratchColliders_.end(), b->satellites.begin(), b->satellites.end());
             }
         }
+        // A kinematic body at rest sleeps once Bullet has seen it still for a step (its
+        // velocity is then zero): no bounds or velocity to work out while it stands.
+        if (b->kinematic && !moved && b->inWorld && b->stillSteps < 2 && ++b->stillSteps == 2 && b->wheels.empty() &&
+            b->satellites.empty() && rb.getActivationState() == DISABLE_DEACTIVATION)
+            rb.forceActivationState(ISLAND_SLEEPING);
         // Colliders on descendants moved on their own.
         bool satellitesMoved = moved;
         auto changed = [&](Collider::Impl* c) {

@@ -130,6 +130,7 @@ struct RigidBody::Impl {
     bool inWorld = false;   // in Bullet's world (false: no solid collider, moved here)
     bool dirty = true;      // compound or mass properties need rebuilding
     bool kinematic = false;
+    int stillSteps = 0;     // kinematic: steps since its transform last moved
     // One collider sitting exactly in Bullet's body frame is the body's shape itself,
     // without a compound around it.
     bool direct = false;
