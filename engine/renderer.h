@@ -42,6 +42,9 @@ private:
     // World bounds as of the transform's pose version (most scenery never moves).
     mutable Bounds boundsCache_;
     mutable uint64_t boundsVersion_ = 0;
+    // Local bounds; a terrain's come from its heights, so visibility never builds it.
+    mutable Bounds localBounds_;
+    mutable bool localBoundsKnown_ = false;
     bool visible_ = false;
     bool visibilityKnown_ = false;
     // Only renderers whose object has a visibility listener take part in the pass.

@@ -252,6 +252,27 @@ TEST_F(VisibilityTest, ARendererNobodyListensToIsLeftOutOfThePass) {
     EXPECT_FALSE(listened.get<eng::MeshRenderer>()->isVisible());
 }
 
+// A listened terrain is seen or not by its box alone: its triangles stay unbuilt.
+TEST_F(VisibilityTest, AListenedTerrainIsSeenWithoutBuildingIt) {
+    auto& ground = world.createObject("ground");
+    ground.transform().setPosition({0, -5, 60});
+    eng::MeshDesc d;
+    d.shape = eng::MeshDesc::Shape::Terrain;
+    d.size = {200, 0, 100};
+    d.resolution = 50;
+    d.hills = {eng::Hill{0, 0, 12, 20}};
+    ground.add<eng::MeshRenderer>().setMesh(d);
+    ground.add<Recorder>().label = "ground";
+    journal.clear();
+    world.frame(0.001);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "ground.visible"), 1);
+    EXPECT_FALSE(ground.get<eng::MeshRenderer>()->meshBuilt());
+    camera.transform().setEulerAngles({0, 180, 0});
+    journal.clear();
+    world.frame(0.001);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "ground.invisible"), 1);
+}
+
 TEST_F(VisibilityTest, AListenerAddedLaterHearsTheChangesFromThen) {
     struct Row {
         int framesBefore;   // frames the renderer was already drawn for
