@@ -5,6 +5,7 @@
 // by layer with triggers skipped, and a walk over the manifolds for its contacts.
 #include "level_twin.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 

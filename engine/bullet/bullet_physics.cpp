@@ -361,7 +361,8 @@ void BulletPhysics::prepareQueries() {
     for (RigidBody::Impl* b : bodies_) {
         if (b->kinematic || !b->rb->isActive()) continue;
         if (b->inWorld) dynamics_.updateSingleAabb(b->rb.get());
-        for (Collider::Impl* c : b->satellites) dynamics_.updateSingleAabb(c->object.get());
+        for (Collider::Impl* c : b->satellites)
+            if (!c->handle.trigger) dynamics_.updateSingleAabb(c->object.get());   // rays skip triggers
     }
 }
 

@@ -49,11 +49,20 @@ btTransform poseOf(const Transform& t);
 class TerrainField final : public btHeightfieldTerrainShape {
 public:
     TerrainField(int cells, const float* heights, float lo, float hi)
-        : btHeightfieldTerrainShape(cells + 1, cells + 1, heights, lo, hi, 1, false), cells_(cells) {}
+        : btHeightfieldTerrainShape(cells + 1, cells + 1, heights, lo, hi, 1, false),
+          cells_(cells), heights_(heights), middle_(0.5f * (lo + hi)) {}
     int cells() const { return cells_; }
+    // Vertex (i, j) in the shape's frame, as getVertex gives it, read straight from the grid.
+    btVector3 vertex(int i, int j) const {
+        const btVector3& s = m_localScaling;
+        float h = heights_[size_t(j) * size_t(cells_ + 1) + size_t(i)];
+        return {(float(i) - 0.5f * float(cells_)) * s.x(), (h - middle_) * s.y(), (float(j) - 0.5f * float(cells_)) * s.z()};
+    }
 
 private:
     int cells_;
+    const float* heights_;
+    float middle_;
 };
 
 // What one of our collision objects stands for; its user pointer.

@@ -164,8 +164,7 @@ bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVe
     btRayAabb(to, from, mn, mx, back, unused);   // where it leaves, from the far end
     float leave = float(1 - back);
     const int n = field.cells();
-    btVector3 corner;
-    field.getVertex(0, 0, corner);
+    btVector3 corner = field.vertex(0, 0);
     const btVector3& scaling = field.getLocalScaling();
     // Grid coordinates: cell (i, j) spans [i, i + 1] x [j, j + 1].
     btVector3 d = to - from;
@@ -188,11 +187,8 @@ bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVe
     float nextI = next(gx, dx, i, stepI), nextJ = next(gz, dz, j, stepJ);
     const float deltaI = delta(dx), deltaJ = delta(dz);
     for (int guard = 0; guard < 4 * n + 4; ++guard) {
-        btVector3 v00, v10, v01, v11;
-        field.getVertex(i, j, v00);
-        field.getVertex(i + 1, j, v10);
-        field.getVertex(i, j + 1, v01);
-        field.getVertex(i + 1, j + 1, v11);
+        btVector3 v00 = field.vertex(i, j), v10 = field.vertex(i + 1, j), v01 = field.vertex(i, j + 1),
+                  v11 = field.vertex(i + 1, j + 1);
         const btVector3* tris[2][3];
         if (((i + j) & 1) == 0) {
             tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v11;

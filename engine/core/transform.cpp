@@ -23,7 +23,6 @@ void Transform::markDirty() {
     for (Transform* c : children_) c->markDirty();
 }
 
-uint64_t Transform::poseVersion() const { return version_; }
 
 void Transform::setLocalPosition(Vec3 p) {
     localPos_ = p;
