@@ -14,12 +14,14 @@ namespace {
 
 using bench::Level01Flight;
 
+// The last flight lives to the end of the process on purpose: freed by the exit handlers it
+// would outlive the host's object table.
 Level01Flight& flight(int scenery) {
-    static std::unique_ptr<Level01Flight> f;
+    static Level01Flight* f = nullptr;
     static int made = 0;
     if (!f || made != scenery) {
-        f.reset();
-        f = std::make_unique<Level01Flight>(scenery);
+        delete f;
+        f = new Level01Flight(scenery);
         made = scenery;
     }
     return *f;

@@ -14,8 +14,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void BM_Level01TwinInterleaved(benchmark::State& state) {
-    static bench::Level01Flight f;
-    static bench::LevelTwin twin(f.world);
+    // Both live to the end of the process: freed by the exit handlers they would outlive
+    // the host's object table.
+    static bench::Level01Flight& f = *new bench::Level01Flight;
+    static bench::LevelTwin& twin = *new bench::LevelTwin(f.world);
     std::vector<eng::PhysicsSystem::RayCall> rays;
     rays.reserve(64);
     eng::PhysicsSystem& physics = *f.world.physicsSystem();
