@@ -48,6 +48,10 @@ std::shared_ptr<const MeshData> buildMesh(const MeshDesc& desc);
 
 // Terrain height at local (x, z) of a terrain description (no mesh needed).
 float terrainHeight(const MeshDesc& desc, float x, float z);
+// The height of grid vertex (i, j), 0..resolution on x and z: exactly the built mesh's.
+float terrainGridHeight(const MeshDesc& desc, int i, int j);
+// The box around a terrain's vertices without building it (heights to a float's rounding).
+Bounds terrainBounds(const MeshDesc& desc);
 
 const char* shapeName(MeshDesc::Shape s);
 // Shape by its scene-file name ("box", "sphere", ...); false when unknown.

@@ -85,6 +85,7 @@ struct ClassInfo {
     std::vector<OpInfo> ops;
     bool steps = false;    // overrides onStep
     bool frames = false;   // overrides onFrame
+    bool watchesVisibility = false;   // overrides onVisible or onInvisible
     bool builtIn = false;  // host component rather than a game script
 
     const FieldInfo* field(std::string_view n) const;
@@ -217,6 +218,8 @@ bool registerClass(const char* name, void (*describe)(ClassBuilder<C>&), bool bu
     };
     info->steps = !std::is_same_v<decltype(&C::onStep), decltype(&Component::onStep)>;
     info->frames = !std::is_same_v<decltype(&C::onFrame), decltype(&Component::onFrame)>;
+    info->watchesVisibility = !std::is_same_v<decltype(&C::onVisible), decltype(&Component::onVisible)> ||
+                              !std::is_same_v<decltype(&C::onInvisible), decltype(&Component::onInvisible)>;
     ClassBuilder<C> b(*info);
     if (describe) describe(b);
     addClass(std::move(info));

@@ -19,12 +19,15 @@ public:
     const MeshDesc& mesh() const { return mesh_; }
     void setMesh(const MeshDesc& d);
     std::shared_ptr<const MeshData> meshData() const;
+    // Whether the triangles were asked for yet (drawing, or bounds for a listener).
+    bool meshBuilt() const { return data_ != nullptr; }
     // The colour of this renderer's own material instance.
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
     bool unlit() const { return unlit_; }
     Bounds worldBounds() const;
-    bool isVisible() const { return visible_; }
+    // Seen by an enabled camera at the last visibility pass.
+    bool isVisible() const;
 
     static void describe(ClassBuilder<MeshRenderer>& c);
     void onActivated() override;
@@ -39,8 +42,15 @@ private:
     // World bounds as of the transform's pose version (most scenery never moves).
     mutable Bounds boundsCache_;
     mutable uint64_t boundsVersion_ = 0;
+    // Local bounds; a terrain's come from its heights, so visibility never builds it.
+    mutable Bounds localBounds_;
+    mutable bool localBoundsKnown_ = false;
     bool visible_ = false;
     bool visibilityKnown_ = false;
+    // Only renderers whose object has a visibility listener take part in the pass.
+    bool watched_ = false;
+    uint64_t serial_ = 0;          // registration order, kept by the watched list
+    uint64_t registeredPass_ = 0;  // the pass count when it was registered
 };
 
 class Camera final : public Component {

@@ -66,7 +66,9 @@ public:
 
     // Bumped whenever this transform's world pose may have changed (own or an ancestor's
     // change); bodies use it to notice poses set by scripts.
-    uint64_t poseVersion() const;
+    uint64_t poseVersion() const { return version_; }
+    // Bumped whenever any transform changes parent: what hangs under what may be new.
+    static uint64_t hierarchyVersion();
 
 private:
     friend class Object;

@@ -148,6 +148,8 @@ public:
     void indexTag(Object& o, const std::string& oldTag);
     void registerRenderer(MeshRenderer* r, bool add);
     void registerCamera(Camera* c, bool add);
+    // Whether bounds met an enabled camera's frustum at the last visibility pass.
+    bool seenAtLastPass(const Bounds& b) const;
     // Delivers a notification to every component of `o` (disabled ones included).
     template <class F> void notify(Object& o, F&& f) {
         auto& comps = o.components_;
@@ -164,6 +166,7 @@ private:
     void runStarts();
     void runFrameWork();
     void updateVisibility();
+    void watchRenderer(MeshRenderer& r);
     void sweepDestroyed();
     void applySceneChange();
     void unloadScene();
@@ -210,7 +213,13 @@ private:
     std::vector<Delayed> delayed_;
     std::unordered_map<std::string, Object*> prototypes_;
     std::vector<std::unique_ptr<Object>> prototypeStore_;
-    std::vector<MeshRenderer*> renderers_;
+    std::vector<MeshRenderer*> renderers_;   // every active renderer (drawing)
+    // The renderers whose object listens to visibility, in registration order: the pass
+    // looks at these only, so scenery nobody listens to costs nothing.
+    std::vector<MeshRenderer*> watched_;
+    std::vector<Frustum> frusta_;            // of the last pass
+    uint64_t visibilityPasses_ = 0;
+    uint64_t nextRendererSerial_ = 1;
     std::vector<Camera*> cameras_;
     std::unique_ptr<std::vector<DebugLine>> debugLines_;
     std::unique_ptr<Lighting> lighting_;

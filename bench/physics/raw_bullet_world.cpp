@@ -2,10 +2,12 @@
 // asleep, only active bounds updated), btRaycastVehicle for the wheels, plain ray tests.
 #include "raw_bullet_world.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <LinearMath/btAlignedAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -36,9 +38,7 @@ struct RawBulletWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    std::vector<btScalar> vertices;
-    std::vector<int> indices;
-    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::vector<float> heights;
     btCompoundShape chassisShape;
     std::unique_ptr<btRigidBody> chassis;
     std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
@@ -78,18 +78,24 @@ RawBulletWorld::RawBulletWorld(const BenchLayout& layout) : impl_(std::make_uniq
     w.world.setForceUpdateAllAabbs(false);
     w.rays = layout.rays;
 
-    if (auto data = buildMesh(layout.ground); data && !data->indices.empty()) {
-        for (Vec3 p : data->positions) {
-            w.vertices.push_back(p.x);
-            w.vertices.push_back(p.y);
-            w.vertices.push_back(p.z);
-        }
-        w.indices.assign(data->indices.begin(), data->indices.end());
-        w.mesh = std::make_unique<btTriangleIndexVertexArray>(int(w.indices.size() / 3), w.indices.data(),
-                                                              int(3 * sizeof(int)), int(data->positions.size()),
-                                                              w.vertices.data(), int(3 * sizeof(btScalar)));
-        auto shape = std::make_unique<btBvhTriangleMeshShape>(w.mesh.get(), true, true);
-        w.addStatic(shape.get(), btTransform::getIdentity(), false);
+    // The ground as our terrain colliders are: a height field over the drawn grid.
+    if (layout.ground.shape == MeshDesc::Shape::Terrain) {
+        const MeshDesc& g = layout.ground;
+        int n = std::max(1, g.resolution);
+        float lo = 0, hi = 0;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                float h = eng::terrainGridHeight(g, i, j);
+                w.heights.push_back(h);
+                lo = (i || j) ? std::min(lo, h) : h;
+                hi = (i || j) ? std::max(hi, h) : h;
+            }
+        auto shape = std::make_unique<btHeightfieldTerrainShape>(n + 1, n + 1, w.heights.data(), lo, hi, 1, false);
+        shape->setUseDiamondSubdivision(true);
+        shape->setFlipTriangleWinding(true);
+        shape->setLocalScaling(btVector3(g.size.x / float(n), 1, g.size.z / float(n)));
+        shape->buildAccelerator();
+        w.addStatic(shape.get(), btTransform(btQuaternion::getIdentity(), btVector3(0, 0.5f * (lo + hi), 0)), false);
         w.shapes.push_back(std::move(shape));
     }
     for (const BoxLayout& b : layout.statics)

@@ -361,7 +361,8 @@ void BulletPhysics::prepareQueries() {
     for (RigidBody::Impl* b : bodies_) {
         if (b->kinematic || !b->rb->isActive()) continue;
         if (b->inWorld) dynamics_.updateSingleAabb(b->rb.get());
-        for (Collider::Impl* c : b->satellites) dynamics_.updateSingleAabb(c->object.get());
+        for (Collider::Impl* c : b->satellites)
+            if (!c->handle.trigger) dynamics_.updateSingleAabb(c->object.get());   // rays skip triggers
     }
 }
 
@@ -387,6 +388,8 @@ void BulletPhysics::place(Collider::Impl& c) {
 
 void BulletPhysics::placeStatic(Collider::Impl& c) {
     c.place = Collider::Impl::Place::Static;
+    c.turnReach = -1;   // the shape may be new
+    c.turnOrigin.setValue(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY);
     bool trigger = c.comp->isTrigger();
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c.shape.get());
@@ -454,6 +457,7 @@ void BulletPhysics::placeChild(Collider::Impl& c, RigidBody::Impl& owner) {
 void BulletPhysics::refreshActivation(RigidBody::Impl& b) {
     if (!b.inWorld) return;
     btRigidBody& rb = *b.rb;
+    b.stillSteps = 0;
     if (b.kinematic || !b.wheels.empty()) {
         rb.forceActivationState(DISABLE_DEACTIVATION);
     } else if (rb.getActivationState() == DISABLE_DEACTIVATION) {
@@ -602,18 +606,44 @@ void BulletPhysics::step(float dt) {
 
 // Poses that scripts set since the last step: static colliders move, dynamic bodies jump
 // (keeping their velocity), kinematic bodies get their target.
+namespace {
+// Colliders larger than this keep exact bounds when they move.
+constexpr float kTurnBoxLimit = 25;
+}  // namespace
+
 void BulletPhysics::followTransforms() {
+    // Which body a collider belongs to changes only when something changed parent (bodies
+    // coming and going claim and release their colliders themselves): then it is looked up.
+    const bool regrouped = Transform::hierarchyVersion() != seenHierarchy_;
+    seenHierarchy_ = Transform::hierarchyVersion();
     for (const StaticEntry& e : statics_) {
         if (e.xf->poseVersion() == e.collider->seenVersion) continue;
         Collider::Impl* c = e.collider;
         const Transform& t = *e.xf;
         c->seenVersion = t.poseVersion();
-        if (ownerOf(*c->comp) || !(t.lossyScale() == c->builtScale)) {
+        if ((regrouped && ownerOf(*c->comp)) || !(t.lossyScale() == c->builtScale)) {
             scratchColliders_.push_back(c);
             continue;
         }
-        c->object->setWorldTransform(poseOf(t) * c->offset);
-        dynamics_.updateSingleAabb(c->object.get());
+        btTransform pose = poseOf(t) * c->offset;
+        c->object->setWorldTransform(pose);
+        // Spinning pickups and turning blades keep one box about their centre: pairs and
+        // contacts still come from the exact shape, and rays test the exact shape too.
+        if (c->turnReach < 0) {
+            btVector3 centre;
+            btScalar radius;
+            c->shape->getBoundingSphere(centre, radius);
+            float reach = centre.length() + radius + 2 * gContactBreakingThreshold;
+            c->turnReach = reach < kTurnBoxLimit ? reach : 0;
+        }
+        if (c->turnReach == 0) {
+            dynamics_.updateSingleAabb(c->object.get());
+            continue;
+        }
+        if (pose.getOrigin() == c->turnOrigin) continue;
+        c->turnOrigin = pose.getOrigin();
+        btVector3 reach(c->turnReach, c->turnReach, c->turnReach);
+        broadphase_.setAabb(c->object->getBroadphaseHandle(), c->turnOrigin - reach, c->turnOrigin + reach, &dispatcher_);
     }
     for (RigidBody::Impl* b : bodies_) {
         if (!b->built) continue;
@@ -625,6 +655,8 @@ void BulletPhysics::followTransforms() {
             btTransform comT = poseOf(t) * b->principal;
             if (b->kinematic) {
                 rb.setWorldTransform(comT);   // Bullet derives the velocity from the move
+                b->stillSteps = 0;
+                if (rb.getActivationState() == ISLAND_SLEEPING) rb.forceActivationState(DISABLE_DEACTIVATION);
             } else {
                 rb.setWorldTransform(comT);
                 rb.setInterpolationWorldTransform(comT);
@@ -640,13 +672,18 @@ void BulletPhysics::followTransforms() {
                 scratchColliders_.insert(scratchColliders_.end(), b->satellites.begin(), b->satellites.end());
             }
         }
+        // A kinematic body at rest sleeps once Bullet has seen it still for a step (its
+        // velocity is then zero): no bounds or velocity to work out while it stands.
+        if (b->kinematic && !moved && b->inWorld && b->stillSteps < 2 && ++b->stillSteps == 2 && b->wheels.empty() &&
+            b->satellites.empty() && rb.getActivationState() == DISABLE_DEACTIVATION)
+            rb.forceActivationState(ISLAND_SLEEPING);
         // Colliders on descendants moved on their own.
         bool satellitesMoved = moved;
         auto changed = [&](Collider::Impl* c) {
             Transform& ct = *c->xf;
             if (&ct == &t || ct.poseVersion() == c->seenVersion) return false;
             c->seenVersion = ct.poseVersion();
-            if (ownerOf(*c->comp) != b || !(ct.lossyScale() == c->builtScale)) {
+            if ((regrouped && ownerOf(*c->comp) != b) || !(ct.lossyScale() == c->builtScale)) {
                 scratchColliders_.push_back(c);
                 return false;
             }

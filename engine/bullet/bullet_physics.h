@@ -19,6 +19,7 @@
 // - Every order (bodies, colliders, events) follows creation ids, never pointers.
 #pragma once
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -42,6 +43,27 @@ inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat toEng(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 // World pose of a transform without its scale.
 btTransform poseOf(const Transform& t);
+
+// A terrain collider's height field: `cells` x `cells` cells, two triangles each, the
+// diagonal alternating as on the drawn terrain (ray casts walk the cells themselves).
+class TerrainField final : public btHeightfieldTerrainShape {
+public:
+    TerrainField(int cells, const float* heights, float lo, float hi)
+        : btHeightfieldTerrainShape(cells + 1, cells + 1, heights, lo, hi, 1, false),
+          cells_(cells), heights_(heights), middle_(0.5f * (lo + hi)) {}
+    int cells() const { return cells_; }
+    // Vertex (i, j) in the shape's frame, as getVertex gives it, read straight from the grid.
+    btVector3 vertex(int i, int j) const {
+        const btVector3& s = m_localScaling;
+        float h = heights_[size_t(j) * size_t(cells_ + 1) + size_t(i)];
+        return {(float(i) - 0.5f * float(cells_)) * s.x(), (h - middle_) * s.y(), (float(j) - 0.5f * float(cells_)) * s.z()};
+    }
+
+private:
+    int cells_;
+    const float* heights_;
+    float middle_;
+};
 
 // What one of our collision objects stands for; its user pointer.
 struct Handle {
@@ -83,6 +105,10 @@ struct Collider::Impl {
     btTransform local = btTransform::getIdentity();     // collider frame in the owner's object frame
     uint64_t seenVersion = 0;
     bool pending = false;
+    // A small static collider that moves gets broadphase bounds that hold it facing any
+    // way (half size `turnReach` about `turnOrigin`): turning in place then touches nothing.
+    float turnReach = -1;   // < 0: not worked out yet; 0: exact bounds instead
+    btVector3 turnOrigin{SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY};
 
     // The shape relative to the owner's object frame.
     btTransform frame() const { return local * offset; }
@@ -113,6 +139,7 @@ struct RigidBody::Impl {
     bool inWorld = false;   // in Bullet's world (false: no solid collider, moved here)
     bool dirty = true;      // compound or mass properties need rebuilding
     bool kinematic = false;
+    int stillSteps = 0;     // kinematic: steps since its transform last moved
     // One collider sitting exactly in Bullet's body frame is the body's shape itself,
     // without a compound around it.
     bool direct = false;
@@ -154,6 +181,7 @@ public:
     void step(float dt) override;
     void deliverEvents() override;
     void clear() override;
+    void sceneBuilt() override { sync(); }
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                  uint32_t mask) override;
     Vec3 gravity() const override;
@@ -176,6 +204,8 @@ public:
     // The same, and bounds, before a query.
     void prepareQueries();
     World& world() { return world_; }
+    // Bullet's own world, for tools that mirror it.
+    btDiscreteDynamicsWorld& dynamicsWorld() { return dynamics_; }
 
     // --- for the contact callback ---
     Collider::Impl* colliderOf(const Handle& h, int childIndex) const;
@@ -277,6 +307,7 @@ private:
     std::vector<int> depths_;
     std::vector<btTransform> prevPoses_;           // per body, before the step (sweeps)
     uint32_t nextId_ = 1;
+    uint64_t seenHierarchy_ = 0;
     bool structureDirty_ = false;
     bool aabbsStale_ = false;
 

@@ -134,6 +134,98 @@ struct BulletShapeRay final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Segment from + s*d against triangle abc, either side; s in [0, 1].
+bool rayTriangle(const btVector3& from, const btVector3& d, const btVector3& a, const btVector3& b,
+                 const btVector3& c, float& s) {
+    btVector3 e1 = b - a, e2 = c - a;
+    btVector3 p = d.cross(e2);
+    float det = e1.dot(p);
+    if (std::fabs(det) < 1e-12f) return false;
+    float inv = 1 / det;
+    btVector3 t = from - a;
+    float u = t.dot(p) * inv;
+    if (u < -1e-6f || u > 1 + 1e-6f) return false;
+    btVector3 q = t.cross(e1);
+    float v = d.dot(q) * inv;
+    if (v < -1e-6f || u + v > 1 + 1e-6f) return false;
+    s = e2.dot(q) * inv;
+    return s >= 0 && s <= 1;
+}
+
+// A height field is crossed cell by cell along the segment (in the field's frame), nearest
+// first, each cell through its own two triangles: Bullet's ray walk over a height field
+// splits cells along the other diagonal than its collisions do. The normal faces the start.
+bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVector3& to, ShapeHit& out) {
+    btVector3 mn, mx;
+    field.getAabb(btTransform::getIdentity(), mn, mx);
+    btScalar enter = 1, back = 1;   // in: the longest fraction looked at
+    btVector3 unused;
+    if (!btRayAabb(from, to, mn, mx, enter, unused)) return false;
+    btRayAabb(to, from, mn, mx, back, unused);   // where it leaves, from the far end
+    float leave = float(1 - back);
+    const int n = field.cells();
+    btVector3 corner = field.vertex(0, 0);
+    const btVector3& scaling = field.getLocalScaling();
+    // Grid coordinates: cell (i, j) spans [i, i + 1] x [j, j + 1].
+    btVector3 d = to - from;
+    float gx = (from.x() - corner.x()) / scaling.x(), gz = (from.z() - corner.z()) / scaling.z();
+    float dx = d.x() / scaling.x(), dz = d.z() / scaling.z();
+    float s = float(enter);
+    auto cellOf = [&](float g, float dg) {
+        int c = int(std::floor(g + dg * s));
+        return std::clamp(c, 0, n - 1);
+    };
+    int i = cellOf(gx, dx), j = cellOf(gz, dz);
+    int stepI = dx > 0 ? 1 : -1, stepJ = dz > 0 ? 1 : -1;
+    // Fractions at which the segment crosses the next grid line on each axis.
+    auto next = [&](float g, float dg, int c, int step) {
+        if (std::fabs(dg) < 1e-12f) return SIMD_INFINITY;
+        float line = float(step > 0 ? c + 1 : c);
+        return (line - g) / dg;
+    };
+    auto delta = [](float dg) { return std::fabs(dg) < 1e-12f ? SIMD_INFINITY : 1 / std::fabs(dg); };
+    float nextI = next(gx, dx, i, stepI), nextJ = next(gz, dz, j, stepJ);
+    const float deltaI = delta(dx), deltaJ = delta(dz);
+    for (int guard = 0; guard < 4 * n + 4; ++guard) {
+        btVector3 v00 = field.vertex(i, j), v10 = field.vertex(i + 1, j), v01 = field.vertex(i, j + 1),
+                  v11 = field.vertex(i + 1, j + 1);
+        const btVector3* tris[2][3];
+        if (((i + j) & 1) == 0) {
+            tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v11;
+            tris[1][0] = &v00, tris[1][1] = &v11, tris[1][2] = &v01;
+        } else {
+            tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v01;
+            tris[1][0] = &v10, tris[1][1] = &v11, tris[1][2] = &v01;
+        }
+        float best = SIMD_INFINITY;
+        btVector3 normal(0, 1, 0);
+        for (auto& t : tris) {
+            float hit;
+            if (rayTriangle(from, d, *t[0], *t[1], *t[2], hit) && hit < best) {
+                best = hit;
+                normal = (*t[1] - *t[0]).cross(*t[2] - *t[0]);
+            }
+        }
+        if (best <= 1) {
+            if (normal.dot(d) > 0) normal = -normal;
+            out.fraction = best;
+            out.normal = normal.normalized();
+            return true;
+        }
+        float exit = std::min(nextI, nextJ);
+        if (exit >= leave) return false;
+        if (nextI < nextJ) {
+            i += stepI;
+            nextI += deltaI;
+        } else {
+            j += stepJ;
+            nextJ += deltaJ;
+        }
+        if (i < 0 || j < 0 || i >= n || j >= n) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 void RayQuery::cast(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to) {
@@ -193,6 +285,9 @@ void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object
             found = rayCapsule(from, d, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), got);
             break;
         }
+        case TERRAIN_SHAPE_PROXYTYPE:
+            found = rayHeightfield(static_cast<const TerrainField&>(shape), from, from + d, got);
+            break;
         default: {
             exact = false;
             // A mesh's bounds inside a body's compound are not the broadphase's.
@@ -221,6 +316,7 @@ void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object
 
 bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                             uint32_t mask) {
+    if (rayWatcher) rayWatcher({origin, direction, maxDistance, mask});
     hit.clear();
     float len = length(direction);
     if (!(len > 0) || !(maxDistance > 0)) return false;

@@ -80,6 +80,34 @@ void buildMeshShape(Collider::Impl& c, const MeshDesc& desc, bool concave, Vec3 
     c.shape = std::move(mesh);
 }
 
+// A terrain as a height field over its own grid: the drawn triangles (same vertices, same
+// alternating diagonals and winding), with no tree to build, so it is ready at load.
+// False when the terrain cannot be one (a mirrored or flat-squashed scale, no extent).
+bool buildTerrainShape(Collider::Impl& c, const MeshDesc& desc, Vec3 scale) {
+    if (!(scale.x > 0 && scale.y > 0 && scale.z > 0 && desc.size.x > 0 && desc.size.z > 0)) return false;
+    int n = std::max(1, desc.resolution);
+    int side = n + 1;
+    c.vertices.resize(size_t(side) * size_t(side));
+    float lo = 0, hi = 0;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            float h = terrainGridHeight(desc, i, j);
+            c.vertices[size_t(j) * size_t(side) + size_t(i)] = h;
+            if (i == 0 && j == 0) lo = hi = h;
+            lo = std::min(lo, h);
+            hi = std::max(hi, h);
+        }
+    auto field = std::make_unique<TerrainField>(n, c.vertices.data(), lo, hi);
+    field->setUseDiamondSubdivision(true);   // cells with i + j even split 00-11, as drawn
+    field->setFlipTriangleWinding(true);     // the mesh's own triangle order
+    field->setLocalScaling(btVector3(desc.size.x / float(n) * scale.x, scale.y, desc.size.z / float(n) * scale.z));
+    // Bullet centres the field on its height range.
+    c.offset.setOrigin(c.offset.getOrigin() + btVector3(0, 0.5f * (lo + hi) * scale.y, 0));
+    c.volume = aabbVolume(*field);
+    c.shape = std::move(field);
+    return true;
+}
+
 }  // namespace
 
 bool isMeshCollider(const Collider& c) {
@@ -138,7 +166,10 @@ void buildShape(Collider::Impl& c, bool concave, Vec3 scale) {
             c.volume = kPi * r * r * straight + 4.f / 3.f * kPi * r * r * r;
         }
     } else if (isMeshCollider(comp)) {
-        if (const MeshDesc* desc = colliderMesh(comp)) buildMeshShape(c, *desc, concave, scale);
+        if (const MeshDesc* desc = colliderMesh(comp)) {
+            bool field = concave && desc->shape == MeshDesc::Shape::Terrain && buildTerrainShape(c, *desc, scale);
+            if (!field) buildMeshShape(c, *desc, concave, scale);
+        }
         c.concave = concave && c.shape != nullptr;
     }
 }

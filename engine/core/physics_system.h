@@ -1,6 +1,7 @@
 // What the world asks of its physics implementation each step. Not for scripts.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/physics.h"
@@ -20,6 +21,16 @@ public:
     virtual void deliverEvents() = 0;
     // Removes everything (scene unload).
     virtual void clear() = 0;
+    // A scene was just built: shapes can be made now, at load, rather than in its first step.
+    virtual void sceneBuilt() {}
+
+    // Tools can watch every ray cast asked of this physics (a benchmark replays them).
+    struct RayCall {
+        Vec3 origin, direction;
+        float maxDistance;
+        uint32_t mask;
+    };
+    std::function<void(const RayCall&)> rayWatcher;
 };
 
 // The Bullet implementation.

@@ -16,6 +16,7 @@ void MeshRenderer::setMesh(const MeshDesc& d) {
     mesh_ = d;
     data_.reset();
     boundsVersion_ = 0;
+    localBoundsKnown_ = false;
 }
 
 std::shared_ptr<const MeshData> MeshRenderer::meshData() const {
@@ -25,11 +26,22 @@ std::shared_ptr<const MeshData> MeshRenderer::meshData() const {
 
 Bounds MeshRenderer::worldBounds() const {
     uint64_t v = transform().poseVersion();
-    if (v != boundsVersion_ || !data_) {
-        boundsCache_ = meshData()->bounds.transformed(transform().localToWorld());
+    if (!localBoundsKnown_) {
+        localBounds_ = mesh_.shape == MeshDesc::Shape::Terrain ? terrainBounds(mesh_) : meshData()->bounds;
+        localBoundsKnown_ = true;
+        boundsVersion_ = 0;
+    }
+    if (v != boundsVersion_) {
+        boundsCache_ = localBounds_.transformed(transform().localToWorld());
         boundsVersion_ = v;
     }
     return boundsCache_;
+}
+
+bool MeshRenderer::isVisible() const {
+    if (watched_) return visible_;
+    // Nobody listens, so no pass kept its state: ask the last pass's frusta.
+    return serial_ != 0 && world().seenAtLastPass(worldBounds());
 }
 
 void MeshRenderer::onActivated() { world().registerRenderer(this, true); }

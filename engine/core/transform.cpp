@@ -12,7 +12,10 @@ uint64_t nextVersion() {
     static uint64_t v = 1;
     return ++v;
 }
+uint64_t gHierarchyVersion = 1;
 }  // namespace
+
+uint64_t Transform::hierarchyVersion() { return gHierarchyVersion; }
 
 void Transform::markDirty() {
     dirty_ = true;
@@ -20,7 +23,6 @@ void Transform::markDirty() {
     for (Transform* c : children_) c->markDirty();
 }
 
-uint64_t Transform::poseVersion() const { return version_; }
 
 void Transform::setLocalPosition(Vec3 p) {
     localPos_ = p;
@@ -125,6 +127,7 @@ Transform& Transform::root() {
 
 void Transform::setParent(Transform* p, bool worldPositionStays) {
     if (p == parent_ || (p && p->isChildOf(this))) return;
+    ++gHierarchyVersion;
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();

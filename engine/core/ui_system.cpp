@@ -380,6 +380,13 @@ bool UiSystem::adInput(const Input& input) {
 }
 
 void UiSystem::processInput(const Input& input) {
+    // No finger down, none held and none on an ad: nothing to hit-test, so no layout now
+    // (the next hit test or drawing lays the widgets out).
+    if (input.touches().empty() && fingers_.empty() && adFingers_.empty()) {
+        dirty_ = true;
+        adInput(input);
+        return;
+    }
     refresh();
     // Touches that began on an ad stay with it until they end.
     for (size_t i = adFingers_.size(); i-- > 0;) {

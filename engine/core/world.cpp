@@ -224,6 +224,10 @@ void World::objectActivated(Object& o) {
 
 void World::componentAdded(Component& c) {
     c.onActivated();
+    // A visibility listener joining an object that already draws something.
+    if (c.class_ && c.class_->watchesVisibility)
+        for (const auto& k : c.object_->components_)
+            if (auto* r = dynamic_cast<MeshRenderer*>(k.get())) watchRenderer(*r);
     if (!c.created_) {
         c.created_ = true;
         c.onCreate();
@@ -551,23 +555,15 @@ void World::frame(double elapsedSeconds) {
 
 void World::updateVisibility() {
     // Frusta of the enabled cameras; no allocation once the vector has grown.
-    static thread_local std::vector<Frustum> frusta;
-    frusta.clear();
+    frusta_.clear();
     for (Camera* c : cameras_)
-        if (c->activeAndEnabled()) frusta.push_back(Frustum::fromViewProjection(c->viewProjection(viewAspect_)));
-    size_t n = renderers_.size();
-    for (size_t i = 0; i < n && i < renderers_.size(); ++i) {
-        MeshRenderer* r = renderers_[i];
+        if (c->activeAndEnabled()) frusta_.push_back(Frustum::fromViewProjection(c->viewProjection(viewAspect_)));
+    ++visibilityPasses_;
+    size_t n = watched_.size();
+    for (size_t i = 0; i < n && i < watched_.size(); ++i) {
+        MeshRenderer* r = watched_[i];
         if (!r->object().activeInHierarchy()) continue;
-        bool vis = false;
-        if (!frusta.empty()) {
-            Bounds b = r->worldBounds();
-            for (const Frustum& f : frusta)
-                if (f.intersects(b)) {
-                    vis = true;
-                    break;
-                }
-        }
+        bool vis = !frusta_.empty() && seenAtLastPass(r->worldBounds());
         if (r->visibilityKnown_ && vis == r->visible_) continue;
         r->visibilityKnown_ = true;
         r->visible_ = vis;
@@ -579,11 +575,47 @@ void World::updateVisibility() {
     }
 }
 
+bool World::seenAtLastPass(const Bounds& b) const {
+    for (const Frustum& f : frusta_)
+        if (f.intersects(b)) return true;
+    return false;
+}
+
+void World::watchRenderer(MeshRenderer& r) {
+    if (r.watched_ || r.serial_ == 0) return;   // watched already, or not registered
+    r.watched_ = true;
+    // A listener that arrives after passes have looked at the renderer finds its state as
+    // those passes left it, so it hears only changes from now on, as listeners always have.
+    if (visibilityPasses_ > r.registeredPass_) {
+        r.visibilityKnown_ = true;
+        r.visible_ = !frusta_.empty() && seenAtLastPass(r.worldBounds());
+    }
+    auto at = std::upper_bound(watched_.begin(), watched_.end(), r.serial_,
+                               [](uint64_t s, const MeshRenderer* w) { return s < w->serial_; });
+    watched_.insert(at, &r);
+}
+
 void World::registerRenderer(MeshRenderer* r, bool add) {
     auto it = std::find(renderers_.begin(), renderers_.end(), r);
-    if (add && it == renderers_.end()) renderers_.push_back(r);
+    if (add && it == renderers_.end()) {
+        renderers_.push_back(r);
+        r->serial_ = nextRendererSerial_++;
+        r->registeredPass_ = visibilityPasses_;
+        r->visibilityKnown_ = false;
+        r->visible_ = false;
+        for (const auto& c : r->object().components_)
+            if (c->class_ && c->class_->watchesVisibility) {
+                watchRenderer(*r);
+                break;
+            }
+    }
     if (!add && it != renderers_.end()) {
         renderers_.erase(it);
+        if (r->watched_) {
+            watched_.erase(std::find(watched_.begin(), watched_.end(), r));
+            r->watched_ = false;
+        }
+        r->serial_ = 0;
         r->visibilityKnown_ = false;
         r->visible_ = false;
     }
@@ -737,6 +769,7 @@ bool World::buildScene(const SceneDesc& desc) {
     // Activate root by root, in file order: created work runs after everything exists.
     for (size_t i = 0; i < desc.objects.size(); ++i)
         if (desc.objects[i].parent < 0) made[i]->refreshActive(true);
+    if (physics_) physics_->sceneBuilt();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Frame order and component lifecycle through a real World.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,107 @@ TEST_F(WorldTest, VisibilityFromCameraFrustum) {
     cam.transform().setEulerAngles({0, 180, 0});   // turn round
     world.frame(0.001);
     EXPECT_EQ(journal, (std::vector<std::string>{"ahead.frame", "behind.frame", "ahead.invisible", "behind.visible"}));
+}
+
+// Visibility costs only where something listens: a renderer with no listener on its
+// object is left out of the pass (its mesh is never built headless), yet still answers
+// whether it is seen; a listener that comes later, or a copy made at run time, hears
+// what a listener always has.
+struct VisibilityTest : WorldTest {
+    VisibilityTest() { camera.add<eng::Camera>(); }
+    eng::Object& drawn(const char* name, eng::Vec3 at) {
+        auto& o = world.createObject(name);
+        o.transform().setPosition(at);
+        eng::MeshDesc box;
+        box.shape = eng::MeshDesc::Shape::Box;
+        o.add<eng::MeshRenderer>().setMesh(box);
+        return o;
+    }
+    eng::Object& camera = world.createObject("cam");
+};
+
+TEST_F(VisibilityTest, ARendererNobodyListensToIsLeftOutOfThePass) {
+    auto& scenery = drawn("scenery", {0, 0, 20});
+    auto& listened = drawn("listened", {0, 0, 25});
+    listened.add<Recorder>().label = "listened";
+    journal.clear();
+    for (int i = 0; i < 3; ++i) world.frame(0.001);
+    EXPECT_FALSE(scenery.get<eng::MeshRenderer>()->meshBuilt());
+    EXPECT_TRUE(listened.get<eng::MeshRenderer>()->meshBuilt());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "listened.visible"), 1);
+    // Asked, it still knows it is in view, and out of view once the camera turns.
+    EXPECT_TRUE(scenery.get<eng::MeshRenderer>()->isVisible());
+    camera.transform().setEulerAngles({0, 180, 0});
+    world.frame(0.001);
+    EXPECT_FALSE(scenery.get<eng::MeshRenderer>()->isVisible());
+    EXPECT_FALSE(listened.get<eng::MeshRenderer>()->isVisible());
+}
+
+// A listened terrain is seen or not by its box alone: its triangles stay unbuilt.
+TEST_F(VisibilityTest, AListenedTerrainIsSeenWithoutBuildingIt) {
+    auto& ground = world.createObject("ground");
+    ground.transform().setPosition({0, -5, 60});
+    eng::MeshDesc d;
+    d.shape = eng::MeshDesc::Shape::Terrain;
+    d.size = {200, 0, 100};
+    d.resolution = 50;
+    d.hills = {eng::Hill{0, 0, 12, 20}};
+    ground.add<eng::MeshRenderer>().setMesh(d);
+    ground.add<Recorder>().label = "ground";
+    journal.clear();
+    world.frame(0.001);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "ground.visible"), 1);
+    EXPECT_FALSE(ground.get<eng::MeshRenderer>()->meshBuilt());
+    camera.transform().setEulerAngles({0, 180, 0});
+    journal.clear();
+    world.frame(0.001);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "ground.invisible"), 1);
+}
+
+TEST_F(VisibilityTest, AListenerAddedLaterHearsTheChangesFromThen) {
+    struct Row {
+        int framesBefore;   // frames the renderer was already drawn for
+        std::vector<std::string> first, afterTurning;
+    };
+    const Row rows[] = {
+        // Added in the frame the renderer appeared: the first result is told.
+        {0, {"late.start", "late.frame", "late.visible"}, {"late.frame", "late.invisible"}},
+        // Added after passes saw it in view: nothing new to tell until it changes.
+        {2, {"late.start", "late.frame"}, {"late.frame", "late.invisible"}},
+    };
+    for (const Row& row : rows) {
+        camera.transform().setEulerAngles({0, 0, 0});
+        auto& o = drawn("late", {0, 0, 20});
+        for (int i = 0; i < row.framesBefore; ++i) world.frame(0.001);
+        o.add<Recorder>().label = "late";
+        journal.clear();
+        world.frame(0.001);
+        EXPECT_EQ(journal, row.first) << row.framesBefore;
+        journal.clear();
+        camera.transform().setEulerAngles({0, 180, 0});
+        world.frame(0.001);
+        EXPECT_EQ(journal, row.afterTurning) << row.framesBefore;
+        world.destroy(&o);
+        world.frame(0.001);
+    }
+}
+
+TEST_F(VisibilityTest, ACopyMadeAtRunTimeHearsItsFirstResult) {
+    auto& original = drawn("original", {0, 0, 20});
+    original.add<Recorder>().label = "copy";
+    original.setActive(false);   // a template-like original: only its copies are live
+    for (int i = 0; i < 2; ++i) world.frame(0.001);
+    journal.clear();
+    eng::Object* copy = world.instantiate(original);
+    ASSERT_TRUE(copy);
+    copy->setActive(true);
+    journal.clear();
+    world.frame(0.001);
+    EXPECT_EQ(journal, (std::vector<std::string>{"copy.start", "copy.frame", "copy.visible"}));
+    journal.clear();
+    copy->transform().setPosition({0, 0, -20});
+    world.frame(0.001);
+    EXPECT_EQ(journal, (std::vector<std::string>{"copy.frame", "copy.invisible"}));
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// Colliders that stand still for a long time, or only turn in place, cost the step little;
+// what they do when they do move must not change: a kinematic body that moves again after
+// resting strikes with its own speed, and a turning trigger is entered exactly when its
+// shape, not the box around its turn, reaches a body.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics_world.h"
+
+using namespace eng;
+using physics_test::ContactLog;
+using physics_test::PhysicsWorld;
+
+namespace {
+
+TEST(IdleColliders, AKinematicBodyMovingAgainAfterRestStrikesWithItsSpeed) {
+    PhysicsWorld w;
+    Object& paddle = w.object("Paddle", {-3, 1, 0});
+    w.body(paddle, 5).setKinematic(true);
+    w.box(paddle, {1, 1, 1});
+    Object& ball = w.object("Ball", {0, 1, 0});
+    RigidBody& rb = w.body(ball, 1);
+    rb.setUseGravity(false);
+    ball.add<SphereCollider>().setRadius(0.5f);
+    auto& log = ball.add<ContactLog>();
+    w.steps(300);   // long at rest
+    ASSERT_EQ(log.count("collisionEnter"), 0);
+    const float speed = 4;   // units per second along +x
+    for (int i = 0; i < 60 && log.count("collisionEnter") == 0; ++i) {
+        paddle.transform().setPosition(paddle.transform().position() + Vec3{speed * w.dt(), 0, 0});
+        w.steps(1);
+    }
+    ASSERT_EQ(log.count("collisionEnter"), 1);
+    // Ours minus theirs: the paddle comes at the ball at its speed.
+    EXPECT_NEAR(log.first("collisionEnter")->relativeVelocity.x, -speed, 0.05f * speed);
+    w.steps(5);
+    EXPECT_GT(rb.velocity().x, 0.5f * speed);   // and pushes it away
+}
+
+// A long thin trigger bar turning about its centre past a ball beside it: the ball is always
+// inside the box that holds every way the bar can face, but inside the bar only while the
+// bar points at it.
+TEST(IdleColliders, ATurningTriggerIsEnteredWhenItsShapeArrives) {
+    PhysicsWorld w;
+    Object& bar = w.object("Bar", {0, 0, 0});
+    w.box(bar, {10, 0.4f, 0.4f}).setTrigger(true);
+    auto& barLog = bar.add<ContactLog>();
+    Object& ball = w.object("Ball", {0, 0, 4});
+    w.body(ball, 1).setUseGravity(false);
+    ball.add<SphereCollider>().setRadius(0.3f);
+    std::vector<long long> enters, exits;
+    const float degreesPerStep = 2;
+    for (int i = 0; i < 180; ++i) {
+        bar.transform().setEulerAngles({0, degreesPerStep * float(i + 1), 0});
+        size_t e = barLog.entries.size();
+        w.steps(1);
+        for (size_t k = e; k < barLog.entries.size(); ++k) {
+            if (barLog.entries[k].what == "triggerEnter") enters.push_back(i);
+            if (barLog.entries[k].what == "triggerExit") exits.push_back(i);
+        }
+    }
+    // Pointing at the ball at 90 degrees (a quarter turn: step 44); the bar's half width
+    // plus the ball's radius (0.5 at 4 units out) is about 7 degrees either side.
+    ASSERT_EQ(enters.size(), 1u);
+    ASSERT_EQ(exits.size(), 1u);
+    float enterAt = degreesPerStep * float(enters[0] + 1), exitAt = degreesPerStep * float(exits[0] + 1);
+    EXPECT_NEAR(enterAt, 90 - 7.2f, 2.5f);
+    EXPECT_NEAR(exitAt, 90 + 7.2f, 2.5f);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// A terrain collider is the drawn surface: rays straight down land on the triangulated
+// height at any point of a cell (either triangle of either diagonal), with the facet's
+// normal, whatever the object's position and scale.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics_world.h"
+
+using namespace eng;
+using physics_test::PhysicsWorld;
+
+namespace {
+
+struct TerrainCase {
+    const char* name;
+    Vec3 position;
+    Vec3 scale;
+    int resolution;
+    Vec3 size;
+};
+
+// Coarse cells on steep hills, so a wrong diagonal, offset or spacing is centimetres off.
+MeshDesc hills(const TerrainCase& c) {
+    MeshDesc d;
+    d.shape = MeshDesc::Shape::Terrain;
+    d.size = c.size;
+    d.resolution = c.resolution;
+    d.base = -2;
+    d.hills = {Hill{0, 0, 18, 15}, Hill{-25, 20, 9, 10}, Hill{30, -15, -6, 12}};
+    return d;
+}
+
+// The facet's normal at local (x, z): the gradient of the triangulated height.
+Vec3 facetNormal(const MeshDesc& d, float x, float z) {
+    const float e = 1e-3f;
+    float h = terrainHeight(d, x, z);
+    float dx = (terrainHeight(d, x + e, z) - h) / e, dz = (terrainHeight(d, x, z + e) - h) / e;
+    return normalize(Vec3{-dx, 1, -dz});
+}
+
+class TerrainCollider_ : public ::testing::TestWithParam<TerrainCase> {};
+
+TEST_P(TerrainCollider_, RaysDownLandOnTheDrawnFacets) {
+    const TerrainCase& c = GetParam();
+    PhysicsWorld w;
+    Object& ground = w.object("Ground", c.position);
+    ground.transform().setLocalScale(c.scale);
+    MeshDesc d = hills(c);
+    ground.add<TerrainCollider>().setMesh(d);
+    // Points spread over many cells at fractions that fall on both sides of both diagonals.
+    int probes = 0;
+    for (float fx = -0.47f; fx < 0.47f; fx += 0.0731f)
+        for (float fz = -0.46f; fz < 0.47f; fz += 0.0693f) {
+            float x = fx * d.size.x, z = fz * d.size.z;
+            Vec3 world = c.position + Vec3{x * c.scale.x, 0, z * c.scale.z};
+            float expected = c.position.y + terrainHeight(d, x, z) * c.scale.y;
+            RaycastHit hit;
+            ASSERT_TRUE(w.world.physics().raycast(world + Vec3{0, 200, 0}, {0, -1, 0}, hit, 1000))
+                << x << ", " << z;
+            EXPECT_NEAR(hit.point.y, expected, 2e-3f) << "at " << x << ", " << z;
+            Vec3 n = facetNormal(d, x, z);
+            Vec3 scaled = normalize(Vec3{n.x / c.scale.x, n.y / c.scale.y, n.z / c.scale.z});
+            EXPECT_GT(dot(hit.normal, scaled), 0.999f) << "at " << x << ", " << z;
+            ++probes;
+        }
+    EXPECT_GT(probes, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terrains, TerrainCollider_,
+    ::testing::Values(TerrainCase{"AtTheOrigin", {0, 0, 0}, {1, 1, 1}, 9, {100, 0, 100}},
+                      TerrainCase{"MovedAndOblong", {40, -7, 300}, {1, 1, 1}, 12, {90, 0, 140}},
+                      TerrainCase{"Scaled", {-10, 3, 5}, {2, 0.5f, 1.5f}, 10, {80, 0, 80}}),
+    [](const ::testing::TestParamInfo<TerrainCase>& i) { return std::string(i.param.name); });
+
+// A ball let go above a hillside comes to rest on the surface, not in it or above it.
+TEST(TerrainCollider, ABallSettlesOnTheSurface) {
+    PhysicsWorld w;
+    TerrainCase c{"", {0, 0, 0}, {1, 1, 1}, 40, {100, 0, 100}};
+    MeshDesc d = hills(c);
+    d.hills = {Hill{0, 0, 3, 40}};   // a gentle dome: the ball stays near its top
+    w.object("Ground", {}).add<TerrainCollider>().setMesh(d);
+    Object& ball = w.object("Ball", {0.3f, 6, -0.2f});
+    w.body(ball, 1);
+    ball.add<SphereCollider>().setRadius(0.5f);
+    w.steps(250);
+    Vec3 p = ball.transform().position();
+    EXPECT_NEAR(p.y - 0.5f, terrainHeight(d, p.x, p.z), 0.03f);
+}
+
+}  // namespace
