@@ -114,6 +114,10 @@ constexpr double kToneLevel = 0.5;   // of full scale
         std::fprintf(stderr, "the wave backend did not open\n");
         std::exit(2);
     }
+    if (!d->producesSound()) {
+        std::fprintf(stderr, "a recording is sound someone hears: the game's clips must be made for it\n");
+        std::exit(3);
+    }
     eng::AudioClip clip{"tone", 44100, std::vector<int16_t>(44100)};
     for (size_t i = 0; i < clip.samples.size(); ++i)
         clip.samples[i] = int16_t(std::lround(kToneLevel * 32767 * std::sin(2 * std::numbers::pi * kToneHz * double(i) / 44100)));
