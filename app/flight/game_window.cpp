@@ -1,6 +1,9 @@
 #include "game_window.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 
@@ -51,6 +54,13 @@ private:
     size_t next_ = 0;
 };
 
+void tellReady(int fd) {
+    const char byte = 1;
+    while (write(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(fd);
+}
+
 }  // namespace
 
 int runGame(const GameOptions& o) {
@@ -95,6 +105,7 @@ int runGame(const GameOptions& o) {
 
     eng::RenderFrame frame;
     ShotQueue shots(o.screenshots);
+    int readyFd = o.readyFd;
     bool shotsWritten = true;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -121,6 +132,10 @@ int runGame(const GameOptions& o) {
         ui->draw(*world, w, h);
         if (!shots.takeDue(clockTime, w, h)) shotsWritten = false;
         window->swap();
+        if (readyFd >= 0) {
+            tellReady(readyFd);
+            readyFd = -1;
+        }
         if (o.quitAfter && clockTime >= *o.quitAfter) break;
     }
     // Closing the window, a quit line or --quit-after: a normal quit.
