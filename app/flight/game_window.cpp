@@ -68,6 +68,7 @@ int runGame(const GameOptions& o) {
     std::string timelineText;
     if (!o.input.empty() && !timeline::readFile(o.input, timelineText, error)) return fail(error);
 
+    eng::UiRenderer::prepareFonts();   // rasterized while the window opens
     eng::WindowOptions windowOptions = o.window;
     if (o.fixedFrameRate) windowOptions.vsync = false;
     eng::WindowError windowError;
