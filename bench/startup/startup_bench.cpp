@@ -5,7 +5,8 @@
 // the median of the runs' ratios (the goal is ratio <= 2), and the medians to the exit.
 // The sound runs either on OpenAL Soft's null backend (what tests and CI use: nobody hears
 // it) or on its wave backend writing to /dev/null (a device that is heard, as on a player's
-// machine). Needs a display (xvfb-run).
+// machine). Needs a display (xvfb-run). FG_FLIGHT_BINARY in the environment names another
+// build's `flight` to launch instead (it must take --ready-fd).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <cerrno>
@@ -119,7 +120,8 @@ void BM_StartUp(benchmark::State& state, const char* scene, Sound sound) {
     }
     const auto env = environmentFor(sound);
     const fs::path store = scratch() / "progress.db";
-    const std::vector<std::string> game = {FG_FLIGHT_BINARY, "--scene", scene, "--quit-after", "0",
+    const char* other = std::getenv("FG_FLIGHT_BINARY");   // another build's game, to compare
+    const std::vector<std::string> game = {other ? other : FG_FLIGHT_BINARY, "--scene", scene, "--quit-after", "0",
                                            "--store", store.string()};
     const std::vector<std::string> bare = {FG_BARE_WINDOW_BINARY};
     std::vector<double> gameMs, bareMs, ratios, gameExitMs, bareExitMs;
