@@ -63,6 +63,10 @@ public:
 
 // OpenAL Soft when a device opens; otherwise the silent device and one log line.
 std::unique_ptr<AudioDevice> openAudioDevice();
+// Sets, on the calling thread, what opening a device would set in the environment. Call it
+// on the main thread before openAudioDevice runs on another: the environment must not
+// change while other threads (the window's libraries) read it.
+void prepareAudioDeviceOpen();
 std::unique_ptr<AudioDevice> openSilentAudioDevice();
 
 }  // namespace eng

@@ -225,6 +225,8 @@ VoiceState OpenAlAudioDevice::voiceState(VoiceId v) const {
 
 }  // namespace
 
+void prepareAudioDeviceOpen() { QuietDeviceOpen::prepareEnvironment(); }
+
 std::unique_ptr<AudioDevice> openAudioDevice() {
     ALCdevice* device = nullptr;
     {
