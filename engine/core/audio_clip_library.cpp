@@ -3,6 +3,8 @@
 // quit must not wait for a sixteen-second music loop to finish synthesizing.
 #include "engine/core/audio_clip_library.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -62,6 +64,9 @@ public:
 
 private:
     [[noreturn]] void run() {
+        // Background work: on a busy machine the frames come first (Linux's nice value is
+        // per thread; 0 names the calling one).
+        setpriority(PRIO_PROCESS, 0, kNice);
         for (;;) {
             const Entry* next = nullptr;
             {
@@ -74,6 +79,7 @@ private:
         }
     }
 
+    static constexpr int kNice = 10;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<const Entry*> queue_;
