@@ -15,6 +15,7 @@ struct Scenes::AsyncState {
     std::shared_ptr<const SceneDesc> desc;
     std::string error;
     bool parsed = false;
+    long long startedInFrame = 0;   // never applied in that frame, however fast the read
     std::thread thread;
     ~AsyncState() {
         if (thread.joinable()) thread.join();
@@ -75,6 +76,7 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
     if (asyncState_) return async_;   // one load at a time
     async_ = handle;
     asyncState_ = std::make_shared<AsyncState>();
+    asyncState_->startedInFrame = world_.frameCount();
     auto state = asyncState_;
     SceneReader* reader = &world_.sceneReader();
     state->thread = std::thread([state, reader, handle, name] {
@@ -93,7 +95,9 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
 }
 
 void World::applySceneChange() {
-    if (scenes_.asyncState_) {
+    // A load is built at the end of a later frame than the one that started it, so a file
+    // that fails (or parses) at once ends after the same frames as a slow one.
+    if (scenes_.asyncState_ && frames_ > scenes_.asyncState_->startedInFrame) {
         auto state = scenes_.asyncState_;
         bool parsed;
         {

@@ -9,9 +9,28 @@
 #include <thread>
 
 #include "engine/core/scene_desc.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Starts a background load in its first frame and waits there until the file has been read
+// (or failed to open): as quick a read as can be.
+struct QuickLoad : eng::Component {
+    static inline std::string scene;
+    static inline std::shared_ptr<eng::AsyncLoad> load;
+    void onFrame() override {
+        if (load) return;
+        load = world().scenes().loadAsync(scene);
+        world().scenes().awaitRead();
+    }
+};
+
+}  // namespace
+
+FG_SCRIPT(QuickLoad) {}
 
 namespace {
 
@@ -95,6 +114,31 @@ TEST_F(SceneLoading, AsynchronousLoadReportsProgressAndCompletes) {
     EXPECT_EQ(world->scenes().activeName(), "Level_02");
     EXPECT_EQ(world->find("Pista"), nullptr);
     EXPECT_NE(world->find("Arvore0"), nullptr);
+}
+
+// However fast the reader, a load ends at the end of the frame after the one that started it,
+// so a loading screen's frames are the same on every run, a missing file's included.
+TEST_F(SceneLoading, AQuickReadEndsAfterTheFrameThatStartedIt) {
+    struct Case {
+        const char* scene;
+        bool exists;
+    };
+    for (Case c : {Case{"Level_02", true}, Case{"Level_05", false}}) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(world->loadSceneNow("Level_01"));
+        QuickLoad::scene = c.scene;
+        QuickLoad::load.reset();
+        world->createObject("Carregamento").add<QuickLoad>();
+        world->frame(1.0 / 60);
+        ASSERT_TRUE(QuickLoad::load);
+        EXPECT_FALSE(QuickLoad::load->isDone() || QuickLoad::load->failed()) << "ended in the frame it started";
+        EXPECT_EQ(world->scenes().activeName(), "Level_01");
+        world->frame(1.0 / 60);
+        EXPECT_EQ(QuickLoad::load->isDone(), c.exists);
+        EXPECT_EQ(QuickLoad::load->failed(), !c.exists);
+        EXPECT_EQ(world->scenes().activeName(), c.exists ? c.scene : "Level_01");
+    }
+    QuickLoad::load.reset();
 }
 
 TEST_F(SceneLoading, AsynchronousLoadOfABrokenSceneLeavesTheActiveOne) {
