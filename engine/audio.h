@@ -1,5 +1,6 @@
-// AudioSource: plays one clip (synthesized at start-up, named in the scene file). Keeps
-// its own playback state so that "playing" and the clip length mean the same headless.
+// AudioSource: plays one clip (synthesized by the game, named in the scene file). Keeps its
+// own playback state so that "playing", the position and the clip length mean the same
+// headless, and whether or not the clip's samples are ready yet.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 namespace eng {
 
 template <class C> class ClassBuilder;
-struct AudioClip;
+class GameClip;
 
 class AudioSource final : public Component {
 public:
@@ -40,10 +41,15 @@ public:
     void onFrame() override;          // advances the playback position
     void onDeactivated() override;
     void onDestroyed() override;
-    void onCopied() override { voice_ = 0; }
+    void onCopied() override {
+        voice_ = 0;
+        waiting_ = false;
+    }
 
 private:
     void pushGain();
+    bool heard();            // the device produces sound: voices are worth making
+    void startVoice();       // the clip's samples are ready: sound from the current position
     std::string clipName_;
     bool playOnAwake_ = false;
     bool loop_ = false;
@@ -53,8 +59,9 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     float position_ = 0;
-    const AudioClip* clip_ = nullptr;
+    const GameClip* clip_ = nullptr;
     int voice_ = 0;
+    bool waiting_ = false;   // playing while the clip is still being made: no voice yet
 };
 
 // Animator: integer parameters; each state (a parameter value) poses child objects,

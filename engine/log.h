@@ -54,4 +54,24 @@ private:
 Log& debugLog();
 inline void logLine(std::string_view line) { debugLog().write(line); }
 
+// Keeps back the lines one thread writes to any Log, to be written later in one go. Work
+// done on a worker at the same time as the script thread's (a world built while the window
+// opens) then logs exactly what it would have logged done after it, in the same order.
+class HeldLines {
+public:
+    HeldLines() = default;
+    HeldLines(const HeldLines&) = delete;
+    HeldLines& operator=(const HeldLines&) = delete;
+    ~HeldLines();
+    // From now on this thread's lines are kept here; until release() on the same thread.
+    void hold();
+    void release();
+    // Writes what was kept into `log`, in order, and forgets it. Call once released.
+    void writeTo(Log& log);
+
+private:
+    std::vector<std::string> lines_;
+    bool holding_ = false;
+};
+
 }  // namespace eng

@@ -1,8 +1,12 @@
 #include "game_window.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <future>
 
 #include "engine/ads.h"
 #include "engine/core/audio_device.h"
@@ -10,6 +14,7 @@
 #include "engine/core/render_frame.h"
 #include "engine/core/scene_desc.h"
 #include "engine/gl/gl_renderer.h"
+#include "engine/log.h"
 #include "engine/imgui/ui_renderer.h"
 #include "engine/platform.h"
 #include "engine/scenes.h"
@@ -51,24 +56,26 @@ private:
     size_t next_ = 0;
 };
 
-}  // namespace
+void tellReady(int fd) {
+    const char byte = 1;
+    while (write(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(fd);
+}
 
-int runGame(const GameOptions& o) {
-    std::string error;
-    std::string timelineText;
-    if (!o.input.empty() && !timeline::readFile(o.input, timelineText, error)) return fail(error);
+// The world, its timeline and its first scene, built on a worker while the window opens.
+// Its log lines are held and written after the window's, so the log reads as if it had
+// been built afterwards.
+struct StartedWorld {
+    std::unique_ptr<eng::World> world;
+    std::unique_ptr<timeline::Player> player;
+    std::string error;   // a bad timeline
+    bool loaded = false;
+    eng::HeldLines lines;
+};
 
-    eng::WindowOptions windowOptions = o.window;
-    if (o.fixedFrameRate) windowOptions.vsync = false;
-    eng::WindowError windowError;
-    auto window = eng::openSdlWindow(windowOptions, windowError);
-    if (!window && windowError.noDisplay)
-        return fail("no display to open the window on (" + windowError.text +
-                    "); on a server, run it under a virtual one: xvfb-run -a flight");
-    if (!window) return fail("the window could not be opened: " + windowError.text);
-    auto renderer = eng::createGlRenderer();
-    auto ui = std::make_unique<eng::UiRenderer>(window->sdlWindow(), window->glContext());
-
+void startWorld(const GameOptions& o, const std::string& timelineText, StartedWorld& out) {
+    out.lines.hold();
     eng::WorldServices services;
     services.scenes = eng::createJsonSceneReader(o.content);
     services.store = eng::openSqliteStore(o.store);
@@ -78,23 +85,68 @@ int runGame(const GameOptions& o) {
     eng::PlatformOptions platform;
     platform.settings = eng::loadContentSettings(o.content);
     services.platform = eng::createDesktopPlatform(std::move(platform));
-    auto world = std::make_unique<eng::World>(std::move(services));
+    out.world = std::make_unique<eng::World>(std::move(services));
 
     std::vector<timeline::Action> actions;
     std::string source = o.input == "-" ? "<stdin>" : o.input;
-    if (!timeline::parse(timelineText, source, actions, error)) return fail(error);
-    timeline::Player player(*world, std::move(actions), source);
-    if (!player.applyStart(error)) return fail(error);
-
-    const std::string scene = o.scene.empty() ? "Menu" : o.scene;
-    const bool loaded = o.sceneFile.empty() ? world->loadSceneNow(scene) : world->loadSceneFileNow(o.sceneFile);
-    if (!loaded) {
-        const auto& log = world->log().entries();
-        return fail("the scene did not load" + (log.empty() ? std::string() : ": " + log.back().text));
+    if (timeline::parse(timelineText, source, actions, out.error)) {
+        out.player = std::make_unique<timeline::Player>(*out.world, std::move(actions), source);
+        if (out.player->applyStart(out.error)) {
+            const std::string scene = o.scene.empty() ? "Menu" : o.scene;
+            out.loaded = o.sceneFile.empty() ? out.world->loadSceneNow(scene)
+                                             : out.world->loadSceneFileNow(o.sceneFile);
+        }
     }
+    out.lines.release();
+}
+
+}  // namespace
+
+int runGame(const GameOptions& o) {
+    std::string error;
+    std::string timelineText;
+    if (!o.input.empty() && !timeline::readFile(o.input, timelineText, error)) return fail(error);
+
+    // Nothing is started, and nothing is touched, without a display to show it on.
+    eng::WindowError windowError;
+    if (!eng::connectDisplay(windowError))
+        return fail("no display to open the window on (" + windowError.text +
+                    "); on a server, run it under a virtual one: xvfb-run -a flight");
+    // The fonts, the world and its scene are made while the window opens.
+    eng::UiRenderer::prepareFonts();
+    eng::prepareAudioDeviceOpen();
+    StartedWorld started;
+    std::future<void> starting =
+        std::async(std::launch::async, [&] { startWorld(o, timelineText, started); });
+
+    eng::WindowOptions windowOptions = o.window;
+    if (o.fixedFrameRate) windowOptions.vsync = false;
+    auto window = eng::openSdlWindow(windowOptions, windowError);
+    std::unique_ptr<eng::Renderer> renderer;
+    std::unique_ptr<eng::UiRenderer> ui;
+    if (window) {
+        renderer = eng::createGlRenderer();
+        ui = std::make_unique<eng::UiRenderer>(window->sdlWindow(), window->glContext());
+    }
+    starting.get();
+    auto giveUp = [&](const std::string& why) {
+        started.player.reset();
+        started.world.reset();   // before the window it was drawn in
+        return fail(why);
+    };
+    if (!window) return giveUp("the window could not be opened: " + windowError.text);
+    started.lines.writeTo(eng::debugLog());
+    if (!started.error.empty()) return giveUp(started.error);
+    if (!started.loaded) {
+        const auto& log = started.world->log().entries();
+        return giveUp("the scene did not load" + (log.empty() ? std::string() : ": " + log.back().text));
+    }
+    eng::World* world = started.world.get();
+    timeline::Player& player = *started.player;
 
     eng::RenderFrame frame;
     ShotQueue shots(o.screenshots);
+    int readyFd = o.readyFd;
     bool shotsWritten = true;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -121,11 +173,16 @@ int runGame(const GameOptions& o) {
         ui->draw(*world, w, h);
         if (!shots.takeDue(clockTime, w, h)) shotsWritten = false;
         window->swap();
+        if (readyFd >= 0) {
+            tellReady(readyFd);
+            readyFd = -1;
+        }
         if (o.quitAfter && clockTime >= *o.quitAfter) break;
     }
     // Closing the window, a quit line or --quit-after: a normal quit.
     world->quit();
-    world.reset();
+    started.player.reset();
+    started.world.reset();
     ui.reset();
     return shotsWritten ? 0 : 1;
 }

@@ -34,6 +34,9 @@ struct GameOptions {
     // Scripted runs: advance exactly 1/60 s a frame and draw as fast as the machine can,
     // never waiting for the wall clock or the display's refresh.
     bool fixedFrameRate = false;
+    // A launcher's readiness pipe: one byte is written to it, and it is closed, once the
+    // first frame has been presented. -1: none.
+    int readyFd = -1;
 };
 
 // Runs the game until the window closes or the game quits. Returns the exit status:

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--fixed-step", o.fixedFrameRate,
                  "advance exactly 1/60 s a frame, as fast as frames can be drawn (scripted runs)");
+    app.add_option("--ready-fd", o.readyFd,
+                   "write one byte to this open file descriptor once the first frame is shown, then close it")
+        ->check(CLI::NonNegativeNumber);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -1,5 +1,6 @@
-// The game's sounds, synthesized on first use so no audio files ship. Everything is
-// deterministic (fixed-seed noise) at 44.1 kHz mono. Loops are exactly periodic: tones use
+// The game's sounds, synthesized so no audio files ship. Everything is deterministic
+// (fixed-seed noise) at 44.1 kHz mono. Each recipe's length is in the table, so a clip's
+// length is known without making it. Loops are exactly periodic: tones use
 // whole cycles per loop, filters run twice around the buffer so they start in the state the
 // loop's end leaves them in, and notes that ring past the music's end wrap to its start.
 #include "engine/core/audio_device.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <mutex>
 
 namespace eng {
 
@@ -110,9 +110,8 @@ void scaleToRms(Signal& s, double target) {
 }
 
 // Engine: firing pulses at 90 Hz with falling harmonics, the propeller's half-rate beat,
-// a slow throb and some low rumble. Whole-hertz frequencies make the 1 s loop exact.
-Signal motor() {
-    const int n = samplesFor(1.0);
+// a slow throb and some low rumble. Whole-hertz frequencies make a whole-second loop exact.
+Signal motor(int n) {
     struct Partial {
         double hz, amp, phase;
     };
@@ -140,11 +139,11 @@ Signal motor() {
 
 // Wind: noise through a resonant band whose centre drifts, over a broad low rush, with
 // gusts. Every modulation turns a whole number of times per loop.
-Signal wind() {
-    constexpr double kLoop = 3.0;
+Signal wind(int n) {
+    const double loop = double(n) / kRate;
     Svf whistle, rush;
-    return runAsLoop(whiteNoise(samplesFor(kLoop), 23), [&](size_t i, double x) {
-        const double turn = kTau * timeOf(i) / kLoop;
+    return runAsLoop(whiteNoise(n, 23), [&](size_t i, double x) {
+        const double turn = kTau * timeOf(i) / loop;
         const double centre = 650 + 250 * std::sin(turn) + 120 * std::sin(2 * turn + 1.3);
         const double gust = 0.6 + 0.25 * std::sin(turn + 0.5) + 0.15 * std::sin(3 * turn + 2.0);
         const double band = whistle.process(x, centre, 2.2).band;
@@ -155,8 +154,7 @@ Signal wind() {
 
 // Crash: a falling thump, crunching noise that darkens as the wreck settles, scattered
 // debris and a short metallic ring.
-Signal crash() {
-    const int n = samplesFor(1.5);
+Signal crash(int n) {
     Random rng(37);
     Signal s = Signal(size_t(n));
     Svf crunch;
@@ -208,8 +206,8 @@ void addChime(Signal& s, double start, double gate, double hz, double decay, dou
 }
 
 // Coin: the classic two-tone rise, B5 then E6.
-Signal coin() {
-    Signal s(size_t(samplesFor(0.3)));
+Signal coin(int n) {
+    Signal s = Signal(size_t(n));
     addChime(s, 0.0, 0.075, 987.77, 0.12, 1.0);
     addChime(s, 0.075, 0, 1318.51, 0.1, 1.0);
     fadeEdges(s, 0.0005, 0.03);
@@ -217,8 +215,8 @@ Signal coin() {
 }
 
 // Fuel can: three glugs rising as the tank fills, then a small chime.
-Signal fuel() {
-    Signal s(size_t(samplesFor(0.4)));
+Signal fuel(int n) {
+    Signal s = Signal(size_t(n));
     struct Glug {
         double at, hz;
     };
@@ -241,8 +239,8 @@ Signal fuel() {
 }
 
 // Low-fuel alarm: two soft square-ish beeps a second; silence at both ends of the loop.
-Signal alarm() {
-    Signal s(size_t(samplesFor(1.0)));
+Signal alarm(int n) {
+    Signal s = Signal(size_t(n));
     struct Beep {
         double at, hz;
     };
@@ -261,8 +259,8 @@ Signal alarm() {
 }
 
 // Button click: a very short tick of tone and air.
-Signal click() {
-    Signal s(size_t(samplesFor(0.04)));
+Signal click(int n) {
+    Signal s = Signal(size_t(n));
     Random rng(53);
     Svf air;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -362,8 +360,11 @@ Signal withRoom(const Signal& dry, double wet) {
 
 // A gentle 16 s loop in D major at 120 bpm: D Bm G A D Bm Em A under a soft lead, with a
 // plucked bass and a quiet arpeggio. The last chord leads back into the first.
-Signal music() {
-    constexpr double kBeat = 0.5;
+constexpr double kMusicBeat = 0.5;
+constexpr double kMusicLoop = 8 * 4 * kMusicBeat;   // eight bars of four beats
+
+Signal music(int n) {
+    constexpr double kBeat = kMusicBeat;
     constexpr double kBar = 4 * kBeat;
     struct Chord {
         int bass;
@@ -393,7 +394,7 @@ Signal music() {
     const Timbre bell{{{1.0, 1.0}, {2.0, 0.2}, {4.0, 0.05}}, 0.004, 0.35, 0.2};
     const Timbre lead{{{1.0, 1.0}, {2.0, 0.18}, {3.0, 0.06}}, 0.04, 1.5, 0.15, 0.004};
 
-    Signal loop(size_t(samplesFor(8 * kBar)));
+    Signal loop = Signal(size_t(n));
     static constexpr int kArpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 3};   // 3: the root an octave up
     for (int bar = 0; bar < 8; ++bar) {
         const Chord& c = kChords[bar];
@@ -416,19 +417,20 @@ Signal music() {
 
 struct Recipe {
     const char* name;
-    Signal (*make)();
+    double seconds;
+    Signal (*make)(int samples);
     double peak;   // of full scale; leaves headroom for several sounds at once
 };
 
 constexpr Recipe kRecipes[] = {
-    {"motor", motor, 0.5},       {"vento", wind, 0.45},       {"crash", crash, 0.85},
-    {"moeda", coin, 0.55},       {"combustivel", fuel, 0.6}, {"alarme", alarm, 0.45},
-    {"clique", click, 0.5},      {"musica", music, 0.55},
+    {"motor", 1.0, motor, 0.5},          {"vento", 3.0, wind, 0.45},
+    {"crash", 1.5, crash, 0.85},         {"moeda", 0.3, coin, 0.55},
+    {"combustivel", 0.4, fuel, 0.6},     {"alarme", 1.0, alarm, 0.45},
+    {"clique", 0.04, click, 0.5},        {"musica", kMusicLoop, music, 0.55},
 };
-constexpr size_t kClipCount = std::size(kRecipes);
 
 AudioClip build(const Recipe& r) {
-    const Signal s = r.make();
+    const Signal s = r.make(samplesFor(r.seconds));
     float peak = 0;
     for (float v : s) peak = std::max(peak, std::fabs(v));
     const double scale = peak > 0 ? r.peak / peak : 0.0;
@@ -454,17 +456,9 @@ AudioClip synthesizeClip(const std::string& name) {
     return r ? build(*r) : AudioClip{name, kRate, {}};
 }
 
-const AudioClip* findClip(const std::string& name) {
-    struct Slot {
-        std::once_flag once;
-        AudioClip clip;
-    };
-    static std::array<Slot, kClipCount> slots;
+int clipSampleCount(const std::string& name) {
     const Recipe* r = recipeFor(name);
-    if (!r) return nullptr;
-    Slot& slot = slots[size_t(r - kRecipes)];
-    std::call_once(slot.once, [&] { slot.clip = build(*r); });
-    return &slot.clip;
+    return r ? samplesFor(r->seconds) : -1;
 }
 
 std::vector<std::string> clipNames() {

@@ -18,20 +18,24 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
         .field("mute", &AudioSource::mute_);
 }
 
+bool AudioSource::heard() { return world().audio().producesSound(); }
+
 void AudioSource::setClip(const std::string& name) {
     if (voice_) {
         world().audio().releaseVoice(voice_);
         voice_ = 0;
     }
     clipName_ = name;
-    clip_ = findClip(name);
-    playing_ = paused_ = false;
+    clip_ = gameClip(name);
+    if (clip_ && heard()) clip_->request();
+    playing_ = paused_ = waiting_ = false;
     position_ = 0;
 }
 
 void AudioSource::onCreate() {
-    clip_ = clipName_.empty() ? nullptr : findClip(clipName_);
+    clip_ = clipName_.empty() ? nullptr : gameClip(clipName_);
     if (!clipName_.empty() && !clip_) logLine("AudioSource " + object().path() + ": unknown clip '" + clipName_ + "'");
+    if (clip_ && heard()) clip_->request();   // made while the scene loads and starts
     if (playOnAwake_) play();
 }
 
@@ -43,19 +47,31 @@ void AudioSource::pushGain() {
 
 void AudioSource::play() {
     if (!clip_) return;
-    AudioDevice& dev = world().audio();
-    if (!voice_) voice_ = dev.createVoice(*clip_);
-    pushGain();
-    dev.setPitch(voice_, pitch_);
-    dev.play(voice_, loop_);
     playing_ = true;
     paused_ = false;
     position_ = 0;
+    waiting_ = heard();
+    if (waiting_ && clip_->ready()) startVoice();
+}
+
+// Scripts see the position move from the moment play() was called; a clip made later joins
+// at that position, so the music stays in step with them and a one-shot that ended before
+// its samples were ready is never heard late.
+void AudioSource::startVoice() {
+    const AudioClip* samples = clip_->ready();
+    if (!samples) return;
+    waiting_ = false;
+    AudioDevice& dev = world().audio();
+    if (!voice_) voice_ = dev.createVoice(*samples);
+    pushGain();
+    dev.setPitch(voice_, pitch_);
+    dev.playFrom(voice_, loop_, position_);
+    if (paused_) dev.pause(voice_);
 }
 
 void AudioSource::stop() {
     if (voice_ && playing_) world().audio().stop(voice_);
-    playing_ = paused_ = false;
+    playing_ = paused_ = waiting_ = false;
     position_ = 0;
 }
 
@@ -94,18 +110,22 @@ void AudioSource::setMute(bool m) {
 }
 
 void AudioSource::onFrame() {
-    if (!playing_ || paused_ || !clip_) return;
-    // Playback follows unscaled time, as a sound card would.
-    position_ += world().unscaledDeltaTime() * std::fabs(pitch_);
-    float len = clip_->length();
-    if (position_ >= len) {
-        if (loop_ && len > 0)
-            position_ = std::fmod(position_, len);
-        else {
-            playing_ = false;
-            position_ = 0;
+    if (!playing_ || !clip_) return;
+    if (!paused_) {
+        // Playback follows unscaled time, as a sound card would.
+        position_ += world().unscaledDeltaTime() * std::fabs(pitch_);
+        float len = clip_->length();
+        if (position_ >= len) {
+            if (loop_ && len > 0)
+                position_ = std::fmod(position_, len);
+            else {
+                playing_ = waiting_ = false;
+                position_ = 0;
+                return;
+            }
         }
     }
+    if (waiting_) startVoice();
 }
 
 void AudioSource::onDeactivated() { stop(); }

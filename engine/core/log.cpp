@@ -2,9 +2,30 @@
 
 namespace eng {
 
+namespace {
+thread_local std::vector<std::string>* heldOnThisThread = nullptr;
+}
+
 Log& debugLog() {
     static Log log;
     return log;
+}
+
+HeldLines::~HeldLines() { release(); }
+
+void HeldLines::hold() {
+    heldOnThisThread = &lines_;
+    holding_ = true;
+}
+
+void HeldLines::release() {
+    if (holding_ && heldOnThisThread == &lines_) heldOnThisThread = nullptr;
+    holding_ = false;
+}
+
+void HeldLines::writeTo(Log& log) {
+    for (const std::string& line : lines_) log.write(line);
+    lines_.clear();
 }
 
 void Log::flushRepeat() {
@@ -13,6 +34,10 @@ void Log::flushRepeat() {
 }
 
 void Log::write(std::string_view line) {
+    if (heldOnThisThread) {
+        heldOnThisThread->emplace_back(line);
+        return;
+    }
     ++total_;
     if (!entries_.empty() && entries_.back().text == line) {
         ++entries_.back().count;

@@ -12,6 +12,7 @@ public:
     VoiceId createVoice(const AudioClip&) override { return nextId_++; }
     void releaseVoice(VoiceId) override {}
     void play(VoiceId, bool) override {}
+    void playFrom(VoiceId, bool, float) override {}
     void stop(VoiceId) override {}
     void pause(VoiceId) override {}
     void resume(VoiceId) override {}

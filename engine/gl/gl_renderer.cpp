@@ -353,6 +353,12 @@ const GpuMesh* GlRenderer::gpuMesh(const MeshData& m) {
 
 void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     evictDeadMeshes();
+    // Every mesh of the frame reaches the GPU before any is culled, and the draw lists hold
+    // every item: a view turning onto what it has never drawn neither uploads nor allocates.
+    for (const DrawItem& item : frame.items)
+        if (item.mesh && !item.mesh->indices.empty()) gpuMesh(*item.mesh);
+    opaque_.reserve(frame.items.size());
+    transparent_.reserve(frame.items.size());
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, widthPx, heightPx);
     glDepthMask(GL_TRUE);

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/imgui/ui_pictures.h"
@@ -51,14 +54,69 @@ bool fileExists(const char* path) {
 
 ImVec2 mix(ImVec2 a, ImVec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
+using FontSet = ImFont* [2][2];   // [bold][large]
+
+// Rasterizes the four faces into `atlas` for `unit` window pixels per reference pixel, and
+// its RGBA texture data too (what the backend uploads). No ImGui context needed, no log:
+// this may run on a worker. False when DejaVu Sans is missing (ImGui's own font instead).
+bool bakeAtlas(ImFontAtlas& atlas, FontSet& fonts, float unit) {
+    atlas.Clear();
+    atlas.Flags |= ImFontAtlasFlags_NoMouseCursors;
+    atlas.TexGlyphPadding = 1;
+    bool haveRegular = fileExists(kFontRegular), haveBold = fileExists(kFontBold);
+    for (int bold = 0; bold < 2; ++bold)
+        for (int large = 0; large < 2; ++large) {
+            // Capped so a big screen's atlas stays near 2048 x 2048; larger text scales up.
+            float px = std::clamp(std::round((large ? kLargeFont : kSmallFont) * unit), 8.f, large ? 72.f : 40.f);
+            ImFontConfig cfg;
+            cfg.OversampleH = large ? 1 : 2;
+            cfg.OversampleV = 1;
+            cfg.PixelSnapH = false;
+            const char* file = bold && haveBold ? kFontBold : kFontRegular;
+            ImFont* f = nullptr;
+            if (haveRegular) f = atlas.AddFontFromFileTTF(file, px, &cfg, kGlyphRanges);
+            if (!f) {
+                cfg.SizePixels = px;
+                f = atlas.AddFontDefault(&cfg);
+            }
+            fonts[bold][large] = f;
+        }
+    atlas.Build();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
+    return haveRegular;
+}
+
+// Fonts baked ahead, while the window opens; the next UiRenderer made takes them.
+struct EarlyFonts {
+    std::unique_ptr<ImFontAtlas> atlas = std::make_unique<ImFontAtlas>();
+    FontSet fonts = {};
+    bool haveRegular = false;
+};
+
+std::mutex earlyMutex;
+std::future<EarlyFonts> earlyFonts;
+
 }  // namespace
 
+void UiRenderer::prepareFonts() {
+    std::lock_guard lock(earlyMutex);
+    if (earlyFonts.valid()) return;
+    earlyFonts = std::async(std::launch::async, [] {
+        EarlyFonts e;
+        e.haveRegular = bakeAtlas(*e.atlas, e.fonts, 1);
+        return e;
+    });
+}
+
 struct UiRenderer::Impl {
+    std::unique_ptr<ImFontAtlas> atlas;   // ours, shared with ctx (which must go first)
     ImGuiContext* ctx = nullptr;
     bool backend = false;
     bool textureMade = false;   // the backend makes the font texture on its first frame
     float bakedUnit = 0;   // window pixels per reference pixel the fonts were baked for
-    ImFont* fonts[2][2] = {};   // [bold][large]
+    FontSet fonts = {};
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 
     ~Impl() {
@@ -69,31 +127,11 @@ struct UiRenderer::Impl {
     }
 
     void bakeFonts(float unit) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.Fonts->Clear();
-        io.Fonts->Flags |= ImFontAtlasFlags_NoMouseCursors;
-        io.Fonts->TexGlyphPadding = 1;
-        bool haveRegular = fileExists(kFontRegular), haveBold = fileExists(kFontBold);
-        if (!haveRegular) logLine(std::string("UI: ") + kFontRegular + " is missing (fonts-dejavu-core); labels use ImGui's own font");
-        for (int bold = 0; bold < 2; ++bold)
-            for (int large = 0; large < 2; ++large) {
-                // Capped so a big screen's atlas stays near 2048 x 2048; larger text scales up.
-                float px = std::clamp(std::round((large ? kLargeFont : kSmallFont) * unit), 8.f, large ? 72.f : 40.f);
-                ImFontConfig cfg;
-                cfg.OversampleH = large ? 1 : 2;
-                cfg.OversampleV = 1;
-                cfg.PixelSnapH = false;
-                const char* file = bold && haveBold ? kFontBold : kFontRegular;
-                ImFont* f = nullptr;
-                if (haveRegular) f = io.Fonts->AddFontFromFileTTF(file, px, &cfg, kGlyphRanges);
-                if (!f) {
-                    cfg.SizePixels = px;
-                    f = io.Fonts->AddFontDefault(&cfg);
-                }
-                fonts[bold][large] = f;
-            }
-        io.Fonts->Build();
+        if (!bakeAtlas(*atlas, fonts, unit)) reportMissingFont();
         bakedUnit = unit;
+    }
+    static void reportMissingFont() {
+        logLine(std::string("UI: ") + kFontRegular + " is missing (fonts-dejavu-core); labels use ImGui's own font");
     }
 
     // The baked font nearest above the wanted pixel size (or the largest).
@@ -114,7 +152,15 @@ struct UiRenderer::Impl {
 UiRenderer::UiRenderer(void* /*sdlWindow*/, void* /*glContext*/) : impl_(std::make_unique<Impl>()) {
     IMGUI_CHECKVERSION();
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    impl_->ctx = ImGui::CreateContext();
+    std::future<EarlyFonts> early;
+    {
+        std::lock_guard lock(earlyMutex);
+        early = std::move(earlyFonts);
+    }
+    EarlyFonts baked;
+    if (early.valid()) baked = early.get();
+    impl_->atlas = std::move(baked.atlas);
+    impl_->ctx = ImGui::CreateContext(impl_->atlas.get());
     ImGui::SetCurrentContext(impl_->ctx);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -123,7 +169,13 @@ UiRenderer::UiRenderer(void* /*sdlWindow*/, void* /*glContext*/) : impl_(std::ma
     ImGui::StyleColorsDark();
     impl_->backend = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!impl_->backend) logLine("UI: the ImGui OpenGL 3 backend did not start; widgets are not drawn");
-    impl_->bakeFonts(1);
+    if (baked.fonts[0][0]) {   // baked ahead
+        std::memcpy(impl_->fonts, baked.fonts, sizeof baked.fonts);
+        impl_->bakedUnit = 1;
+        if (!baked.haveRegular) Impl::reportMissingFont();
+    } else {
+        impl_->bakeFonts(1);
+    }
     if (previous) ImGui::SetCurrentContext(previous);
 }
 

@@ -22,6 +22,11 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
+    // Starts baking the fonts on a worker thread, so that it overlaps opening the window;
+    // the next UiRenderer made takes them (waiting for the rest, if any). Without it a
+    // UiRenderer bakes its own. Call while no UiRenderer exists.
+    static void prepareFonts();
+
     // False when the OpenGL side could not be set up (then draw does nothing).
     bool ok() const;
     // Draws every active widget in hierarchy order (canvases by sort order) into the

@@ -7,9 +7,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +20,7 @@ namespace eng {
 namespace {
 
 constexpr const char* kMutedLine = "audio: no sound device, running muted";
+constexpr std::string_view kNullBackendName = "No Output";
 // OpenAL Soft clamps the step far above this; no game sound needs more.
 constexpr float kMaxPitch = 64.f;
 
@@ -38,13 +41,16 @@ uint64_t fingerprint(const AudioClip& clip) {
 
 class OpenAlAudioDevice final : public AudioDevice {
 public:
-    OpenAlAudioDevice(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
+    OpenAlAudioDevice(ALCdevice* device, ALCcontext* context, bool producesSound)
+        : device_(device), context_(context), producesSound_(producesSound) {}
     ~OpenAlAudioDevice() override;
 
     bool audible() const override { return true; }
+    bool producesSound() const override { return producesSound_; }
     VoiceId createVoice(const AudioClip& clip) override;
     void releaseVoice(VoiceId v) override;
     void play(VoiceId v, bool loop) override;
+    void playFrom(VoiceId v, bool loop, float seconds) override;
     void stop(VoiceId v) override;
     void pause(VoiceId v) override;
     void resume(VoiceId v) override;
@@ -66,6 +72,7 @@ private:
 
     ALCdevice* device_;
     ALCcontext* context_;
+    bool producesSound_;
     std::unordered_map<const AudioClip*, ClipBuffer> buffers_;
     std::vector<ALuint> retiredBuffers_;   // replaced while sources may still use them
     std::unordered_map<VoiceId, ALuint> voices_;
@@ -167,11 +174,17 @@ void OpenAlAudioDevice::releaseVoice(VoiceId v) {
     voices_.erase(v);
 }
 
-void OpenAlAudioDevice::play(VoiceId v, bool loop) {
+void OpenAlAudioDevice::play(VoiceId v, bool loop) { playFrom(v, loop, 0.f); }
+
+void OpenAlAudioDevice::playFrom(VoiceId v, bool loop, float seconds) {
     const ALuint source = sourceOf(v);
     if (source == 0) return;
     alSourceRewind(source);
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    // A rewound source takes its offset on the next play; one past the end is refused by
+    // AL and the voice starts from the top.
+    if (seconds > 0 && std::isfinite(seconds)) alSourcef(source, AL_SEC_OFFSET, seconds);
+    alGetError();
     alSourcePlay(source);
 }
 
@@ -212,6 +225,8 @@ VoiceState OpenAlAudioDevice::voiceState(VoiceId v) const {
 
 }  // namespace
 
+void prepareAudioDeviceOpen() { QuietDeviceOpen::prepareEnvironment(); }
+
 std::unique_ptr<AudioDevice> openAudioDevice() {
     ALCdevice* device = nullptr;
     {
@@ -231,7 +246,10 @@ std::unique_ptr<AudioDevice> openAudioDevice() {
     }
     alDistanceModel(AL_NONE);
     alGetError();
-    return std::make_unique<OpenAlAudioDevice>(device, context);
+    // OpenAL Soft's null backend mixes for nobody (tests and CI choose it).
+    const ALCchar* name = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);
+    const bool heard = !(name && std::string_view(name) == kNullBackendName);
+    return std::make_unique<OpenAlAudioDevice>(device, context, heard);
 }
 
 }  // namespace eng

@@ -16,9 +16,13 @@ void discard(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
-QuietDeviceOpen::QuietDeviceOpen() {
+void QuietDeviceOpen::prepareEnvironment() {
     // OpenAL Soft reads its log level once, at its first call; a level set by the user wins.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
+QuietDeviceOpen::QuietDeviceOpen() {
+    prepareEnvironment();   // changes nothing once done
 #ifdef FG_HAVE_ALSA
     // OpenAL Soft loads the same libasound, so its probing reports to this handler.
     snd_lib_error_set_handler(discard);

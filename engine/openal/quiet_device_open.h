@@ -8,6 +8,7 @@ namespace eng {
 class QuietDeviceOpen {
 public:
     QuietDeviceOpen();
+    static void prepareEnvironment();
     ~QuietDeviceOpen();
     QuietDeviceOpen(const QuietDeviceOpen&) = delete;
     QuietDeviceOpen& operator=(const QuietDeviceOpen&) = delete;

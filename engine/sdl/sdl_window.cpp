@@ -227,10 +227,9 @@ bool presents(const char* driver) {
     return d != "offscreen" && d != "dummy" && d != "evdev";
 }
 
-}  // namespace
+bool connectedAhead = false;   // connectDisplay's connection, for the next window
 
-std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o, WindowError& error) {
-    error = {};
+bool initVideo(WindowError& error) {
     // One stream per device: no fingers made from the mouse, no clicks made from fingers.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -239,8 +238,25 @@ std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o, WindowErro
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error.noDisplay = true;
         error.text = SDL_GetError();
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool connectDisplay(WindowError& error) {
+    error = {};
+    if (!connectedAhead) connectedAhead = initVideo(error);
+    return connectedAhead;
+}
+
+std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o, WindowError& error) {
+    error = {};
+    if (connectedAhead)
+        connectedAhead = false;   // the window takes it over, and closes it with itself
+    else if (!initVideo(error))
+        return nullptr;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

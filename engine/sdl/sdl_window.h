@@ -14,6 +14,11 @@ struct WindowError {
     std::string text;         // SDL's reason
 };
 
+// Connects to the display ahead of openSdlWindow (the first part of its work), so that a
+// caller knows there is one before it starts anything else; the next openSdlWindow uses
+// this connection. False, with error.noDisplay and the reason, when there is none.
+bool connectDisplay(WindowError& error);
+
 // nullptr, with the reason in `error`, when no display or no suitable context is available.
 // Only real displays are tried unless SDL_VIDEODRIVER names a driver: SDL's own fallback
 // to an invisible off-screen surface would run the game unseen.

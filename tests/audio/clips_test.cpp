@@ -62,6 +62,9 @@ TEST_P(Clip, HasItsLengthAndIsAudibleWithHeadroom) {
     EXPECT_EQ(c.name, GetParam().name);
     EXPECT_EQ(c.sampleRate, 44100);
     EXPECT_NEAR(c.length(), GetParam().seconds, 1.0 / 44100);
+    // Sources report the length before the samples exist; scripts compare it with positions.
+    EXPECT_EQ(eng::gameClip(GetParam().name)->length(), c.length());
+    EXPECT_EQ(eng::clipSampleCount(GetParam().name), int(c.samples.size()));
 
     EXPECT_GT(rms(c), 0.02 * kFull) << "too quiet";
     const auto [lo, hi] = std::minmax_element(c.samples.begin(), c.samples.end());
@@ -102,6 +105,8 @@ TEST(ClipTable, KnowsExactlyTheGameClips) {
     EXPECT_EQ(eng::findClip("Motor"), nullptr);
     EXPECT_EQ(eng::findClip(""), nullptr);
     EXPECT_TRUE(eng::synthesizeClip("nada").samples.empty());
+    EXPECT_EQ(eng::gameClip("nada"), nullptr);
+    EXPECT_EQ(eng::clipSampleCount("nada"), -1);
 }
 
 TEST(ClipTable, ComputedOnceAndTheSameEveryTime) {

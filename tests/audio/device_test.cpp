@@ -50,6 +50,25 @@ TEST_F(NullDriverDevice, OpensWithoutComplaint) {
     EXPECT_EQ(eng::debugLog().total(), 0);
 }
 
+TEST_F(NullDriverDevice, ProducesNoSoundSoNoClipNeedsMaking) {
+    EXPECT_FALSE(device->producesSound());
+}
+
+// A clip made after its sound was asked for joins part-way in.
+TEST_F(NullDriverDevice, PlayFromStartsPartWayIntoTheClip) {
+    const AudioClip clip = tone(0.8);
+    const VoiceId late = device->createVoice(clip);
+    const VoiceId full = device->createVoice(clip);
+    device->playFrom(late, false, 0.6f);
+    device->playFrom(full, false, 0.f);
+    std::this_thread::sleep_for(450ms);   // past the late one's 0.2 s, well before 0.8 s
+    EXPECT_EQ(device->voiceState(late), VoiceState::Stopped);
+    EXPECT_EQ(device->voiceState(full), VoiceState::Playing);
+    device->playFrom(late, true, 0.7f);   // a loop joins part-way and goes round
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(device->voiceState(late), VoiceState::Playing);
+}
+
 TEST_F(NullDriverDevice, OneShotPlaysToItsEndAndResumeDoesNotRestartIt) {
     const VoiceId v = device->createVoice(*eng::findClip("clique"));
     ASSERT_NE(v, 0);

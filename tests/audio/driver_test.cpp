@@ -1,8 +1,14 @@
 // Behaviour that depends on which OpenAL Soft backend is chosen. The library reads its
 // driver list and config once per process, so each case opens its device in a fresh child
 // (a "threadsafe" death test re-runs this binary) and the parent checks the outcome.
+#include "engine/audio.h"
 #include "engine/core/audio_device.h"
+#include "engine/core/physics_system.h"
+#include "engine/core/scene_desc.h"
 #include "engine/log.h"
+#include "engine/object.h"
+#include "engine/store.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +120,10 @@ constexpr double kToneLevel = 0.5;   // of full scale
         std::fprintf(stderr, "the wave backend did not open\n");
         std::exit(2);
     }
+    if (!d->producesSound()) {
+        std::fprintf(stderr, "a recording is sound someone hears: the game's clips must be made for it\n");
+        std::exit(3);
+    }
     eng::AudioClip clip{"tone", 44100, std::vector<int16_t>(44100)};
     for (size_t i = 0; i < clip.samples.size(); ++i)
         clip.samples[i] = int16_t(std::lround(kToneLevel * 32767 * std::sin(2 * std::numbers::pi * kToneHz * double(i) / 44100)));
@@ -190,6 +200,80 @@ TEST(AudioDriver, PitchAndGainReachTheOutput) {
     EXPECT_NEAR(rms[0], kToneLevel * 32767 / std::sqrt(2.0), 0.05 * 32767 * kToneLevel) << "gain 1 is unity";
     EXPECT_NEAR(rms[1] / rms[0], 1.0, 0.05);
     EXPECT_NEAR(rms[2] / rms[0], 0.5, 0.03) << "gain 0.5 halves the amplitude";
+}
+
+// ---- The game's music through the wave backend -------------------------------------
+
+constexpr double kMenuSeconds = 1.0, kLoadingSeconds = 0.8;
+
+// Frames at the display rate against the wall clock, as the window's loop runs them.
+void playFor(eng::World& world, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto last = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(16ms);
+        const auto now = std::chrono::steady_clock::now();
+        world.frame(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+}
+
+[[noreturn]] void recordMenuMusic(const std::string& conf) {
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    eng::debugLog().setEcho(nullptr);
+    eng::WorldServices services;
+    services.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
+    services.store = eng::openMemoryStore();
+    services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
+    services.audio = eng::openAudioDevice();
+    if (!services.audio->producesSound()) std::exit(2);
+    auto world = std::make_unique<eng::World>(std::move(services));
+    if (!world->loadSceneNow("Menu")) std::exit(3);
+    eng::Object* player = world->findWithTag("SoundTrack");
+    playFor(*world, kMenuSeconds);
+    if (!world->loadSceneNow("Loading")) std::exit(4);
+    playFor(*world, kLoadingSeconds);
+    const eng::AudioSource* music = player ? player->get<eng::AudioSource>() : nullptr;
+    if (world->findWithTag("SoundTrack") != player || !music || !music->isPlaying()) std::exit(5);
+    if (music->time() < kMenuSeconds + kLoadingSeconds - 0.2) std::exit(6);   // never restarted
+    world.reset();   // closes the recording
+    std::exit(0);
+}
+
+// The music starts with the menu though its clip is made on a worker, and plays on without a
+// gap into the next scene: the game's own scenes, heard through a recording.
+TEST(AudioDriver, TheMenuMusicSoundsAtOnceAndPlaysOnIntoTheNextScene) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path dir = std::filesystem::path(FG_BINARY_DIR) / "test_audio_music";
+    std::filesystem::create_directories(dir);
+    const auto wav = dir / "music.wav";
+    const auto conf = dir / "alsoft.conf";
+    {
+        std::ofstream out(conf);
+        out << "[general]\nchannels=mono\nsample-type=int16\nfrequency=44100\n"
+               "output-limiter=false\ndither=false\n[wave]\nfile="
+            << wav.string() << "\n";
+    }
+    std::filesystem::remove(wav);
+    EXPECT_EXIT(recordMenuMusic(conf.string()), testing::ExitedWithCode(0), "");
+
+    const Recording rec = readWav(wav);
+    ASSERT_EQ(rec.rate, 44100);
+    constexpr size_t kWindow = 4410;   // 100 ms
+    std::vector<double> levels;
+    for (size_t w = 0; w + kWindow <= rec.samples.size(); w += kWindow) {
+        double sum = 0;
+        for (size_t i = w; i < w + kWindow; ++i) sum += double(rec.samples[i]) * rec.samples[i];
+        levels.push_back(std::sqrt(sum / kWindow));
+    }
+    ASSERT_GE(levels.size(), size_t(10 * (kMenuSeconds + kLoadingSeconds)) - 2) << "recorded too little";
+    constexpr double kHeard = 300;   // of 32767; the music's quietest stretch is far above it
+    size_t first = 0;
+    while (first < levels.size() && levels[first] < kHeard) ++first;
+    EXPECT_LE(first, 3u) << "the music started " << first * 100 << " ms or more after the device opened";
+    for (size_t w = first; w + 1 < levels.size(); ++w)
+        EXPECT_GE(levels[w], kHeard) << "silence at " << w * 100 << " ms";
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 
@@ -148,6 +150,36 @@ TEST(DebugLog, LinesThatAlternateEveryFrameAreEchoedOnce) {
     std::fclose(echo);
     EXPECT_EQ(echoed, "Cena escolhida: Tutorial\nintervalInterstitial 0\nintervalInterstitial 1\n");
     EXPECT_EQ(log.total(), 202) << "the log itself keeps every line";
+}
+
+// A world built on a worker while the window opens: its lines wait, and then read as if it
+// had been built after the window, repeats collapsing across the join as they would have.
+TEST(DebugLog, HeldLinesOfAWorkerFollowTheLinesWrittenMeanwhile) {
+    eng::Log log;
+    log.setEcho(nullptr);
+    eng::HeldLines held;
+    std::thread worker([&] {
+        held.hold();
+        log.write("Sem Avião");
+        log.write("Sem Avião");
+        log.write("Tutorial");
+        held.release();
+        log.write("written after release");
+    });
+    worker.join();
+    log.write("window: no vsync on this display");
+    log.write("Sem Avião");
+    held.writeTo(log);
+    held.writeTo(log);   // nothing twice
+    ASSERT_EQ(log.entries().size(), 4u);
+    EXPECT_EQ(log.entries()[0].text, "written after release");
+    EXPECT_EQ(log.entries()[1].text, "window: no vsync on this display");
+    EXPECT_EQ(log.entries()[2].text, "Sem Avião");
+    EXPECT_EQ(log.entries()[2].count, 3) << "the main thread's line and the two held ones in a row";
+    EXPECT_EQ(log.entries()[3].text, "Tutorial");
+    EXPECT_EQ(log.total(), 6);
+    log.write("on the main thread, never held");
+    EXPECT_EQ(log.entries().back().text, "on the main thread, never held");
 }
 
 TEST_F(Models, AudioSourceKeepsItsOwnPlaybackState) {

@@ -9,9 +9,28 @@
 #include <thread>
 
 #include "engine/core/scene_desc.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Starts a background load in its first frame and waits there until the file has been read
+// (or failed to open): as quick a read as can be.
+struct QuickLoad : eng::Component {
+    static inline std::string scene;
+    static inline std::shared_ptr<eng::AsyncLoad> load;
+    void onFrame() override {
+        if (load) return;
+        load = world().scenes().loadAsync(scene);
+        world().scenes().awaitRead();
+    }
+};
+
+}  // namespace
+
+FG_SCRIPT(QuickLoad) {}
 
 namespace {
 
@@ -97,22 +116,29 @@ TEST_F(SceneLoading, AsynchronousLoadReportsProgressAndCompletes) {
     EXPECT_NE(world->find("Arvore0"), nullptr);
 }
 
-// However fast the reader, a load lands at the end of the frame after the one that asked
-// for it: a loading screen (and a timeline acting in it) sees the same frames every run.
-TEST_F(SceneLoading, AReadDoneWithinItsFrameLandsAtTheEndOfTheNextOne) {
-    write("Level_03", R"({"objects": [{"name": "X", "components": [{"class": "Nope"}]}]})");
-    for (const char* name : {"Level_01", "Level_03"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(world->loadSceneNow("Level_02"));
-        auto load = world->scenes().loadAsync(name);
-        world->scenes().awaitRead();   // the reader is already done when this frame ends
+// However fast the reader, a load ends at the end of the frame after the one that started it,
+// so a loading screen's frames are the same on every run, a missing file's included.
+TEST_F(SceneLoading, AQuickReadEndsAfterTheFrameThatStartedIt) {
+    struct Case {
+        const char* scene;
+        bool exists;
+    };
+    for (Case c : {Case{"Level_02", true}, Case{"Level_05", false}}) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(world->loadSceneNow("Level_01"));
+        QuickLoad::scene = c.scene;
+        QuickLoad::load.reset();
+        world->createObject("Carregamento").add<QuickLoad>();
         world->frame(1.0 / 60);
-        EXPECT_FALSE(load->isDone());
-        EXPECT_FALSE(load->failed());
-        EXPECT_EQ(world->scenes().activeName(), "Level_02");
+        ASSERT_TRUE(QuickLoad::load);
+        EXPECT_FALSE(QuickLoad::load->isDone() || QuickLoad::load->failed()) << "ended in the frame it started";
+        EXPECT_EQ(world->scenes().activeName(), "Level_01");
         world->frame(1.0 / 60);
-        EXPECT_NE(load->isDone(), load->failed());
+        EXPECT_EQ(QuickLoad::load->isDone(), c.exists);
+        EXPECT_EQ(QuickLoad::load->failed(), !c.exists);
+        EXPECT_EQ(world->scenes().activeName(), c.exists ? c.scene : "Level_01");
     }
+    QuickLoad::load.reset();
 }
 
 TEST_F(SceneLoading, AsynchronousLoadOfABrokenSceneLeavesTheActiveOne) {

@@ -181,6 +181,33 @@ TEST_F(UiDraw, LabelsDrawTheirAccentsInTheirColour) {
     EXPECT_GT(tHigh, eHigh + 150) << "no tilde above the e";
 }
 
+// The game bakes its fonts on a worker while the window opens; they must draw exactly as
+// fonts baked by the renderer itself, at every size and weight. Laid out for 1280 x 720, the
+// scale the fonts are baked for at start (so neither renderer re-bakes), and read back from
+// the part of it this window shows.
+TEST_F(UiDraw, FontsBakedAheadDrawLikeFontsBakedInPlace) {
+    label("Small", nullptr, {0, 0}, {480, 420}, {900, 80}, "Potẽncia ÇÃO ¿¡ 0123", 22, Color::white());
+    label("Large", nullptr, {0, 0}, {480, 280}, {900, 160}, "Parabéns! Você", 60, Color{1, 0.8f, 0.2f, 1});
+    Text& bold = label("Bold", nullptr, {0, 0}, {480, 120}, {900, 160}, "Próximo Reiniciar", 46, Color::white());
+    bold.bold = true;
+    auto ink = [](const Picture& p) {
+        int n = 0;
+        for (size_t i = 0; i + 2 < p.px.size(); i += 3) n += p.px[i] + p.px[i + 1] + p.px[i + 2] > 500;
+        return n;
+    };
+    const Picture inPlace = draw(nullptr, 1280, 720);
+    ASSERT_GT(ink(inPlace), 3000) << "no text drawn";
+
+    UiRenderer::prepareFonts();
+    UiRenderer early(window_->sdlWindow(), window_->glContext());
+    ASSERT_TRUE(early.ok());
+    UiRenderer* own = ui_;
+    ui_ = &early;
+    const Picture ahead = draw(nullptr, 1280, 720);
+    ui_ = own;
+    EXPECT_TRUE(ahead.px == inPlace.px) << "the fonts baked ahead draw differently";
+}
+
 // Every accented letter and sign the four languages write has a glyph of its own: a
 // missing one would draw the fallback '?', pixel for pixel.
 TEST_F(UiDraw, EveryLetterOfTheFourLanguagesHasItsGlyph) {
