@@ -1,7 +1,8 @@
 // How each aircraft of the fleet forgives a first-time pilot, flown in the real Tutorial
 // (flat ground, Level_01's ceiling): the throttle held from the runway takes off and climbs
 // to a level cruise under the ceiling; letting go of it there gives a fall that leaves time
-// to react, and pressing it again two seconds later pulls out well above the ground.
+// to react, pressing it again two seconds later pulls out well above the ground, and the
+// brake held with the throttle lands it gently.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +84,26 @@ TEST_P(FleetHandling, ThrottlePressedAgainAfterAReactionPullsOutAndClimbs) {
     EXPECT_TRUE(climbing) << "lowest " << lowest;
     EXPECT_GT(lowest, 15) << "pulled out with height to spare";
     EXPECT_FALSE(touchedGround(c.f));
+}
+
+// Landing the way the tutorial teaches it: from the cruise, the brake held with the throttle
+// brings the aircraft down at a steady, gentle sink all the way to its wheels.
+TEST_P(FleetHandling, ThrottleAndBrakeTogetherFromCruiseComeDownSteadilyOntoTheWheels) {
+    Cruise c(GetParam().shopIndex);
+    ASSERT_GT(c.height, 60);
+    c.f.keyDown(eng::Key::S);
+    c.f.seconds(4);   // landing mode takes over the sink
+    float fastestSink = 0;
+    const bool down = c.f.until(
+        [&] {
+            fastestSink = std::max(fastestSink, -c.f.velocity().y);
+            return Colidiu::pousou;
+        },
+        90);
+    EXPECT_TRUE(down) << "still at " << c.f.height();
+    EXPECT_LT(fastestSink, 3) << "a sink a pilot can follow";
+    c.f.seconds(1);
+    EXPECT_FALSE(Colidiu::colidiu) << "on its wheels, not crashed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fleet, FleetHandling, ::testing::ValuesIn(kFleet),
