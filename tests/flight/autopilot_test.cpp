@@ -222,7 +222,7 @@ TEST(LandingMode, HoldsThePitchSlowsAndHoldsUpTheAircraft) {
         f.step();
         EXPECT_TRUE(Aviao2::pousar);
         eng::Vec3 v = f.velocity();
-        const float keep = 1 - 0.05f * 0.02f;
+        const float keep = 1 - 0.02f * 0.02f;
         EXPECT_NEAR(v.z - c.v.z * keep, c.dvz, 3e-4f) << c.v.y << " " << c.v.z;
         EXPECT_NEAR(v.y - (c.v.y * keep - 9.81f * 0.02f), c.dvy, 3e-3f) << c.v.y << " " << c.v.z;
     }
@@ -241,7 +241,7 @@ TEST(BrakingAfterSuccess, BrakesWhileMovingForwardAndLogsEachStep) {
     auto dvz = [&](float vz) {
         f.place(kAt, {0, 0, vz});
         f.step();
-        return f.velocity().z - vz * (1 - 0.05f * 0.02f);
+        return f.velocity().z - vz * (1 - 0.02f * 0.02f);
     };
     EXPECT_NEAR(dvz(10), -15 * 100 / 1000.f * 0.02f, 2e-4f) << "forcaFreio x multiplicador";
     EXPECT_EQ(eng::debugLog().count("Freiando oavião"), 1);

@@ -39,7 +39,7 @@ TEST_F(FlightStep, SetUpScalesTheLimitAndReadsTheScene) {
     EXPECT_FLOAT_EQ(pontuacao_static::combustivel, 100);
     EXPECT_FLOAT_EQ(pontuacao_static::consumo, 0.05f);
     EXPECT_FLOAT_EQ(pontuacao_static::consumoInicial, 0.05f);
-    EXPECT_FLOAT_EQ(Aviao2Access::dragInicial(a), 0.05f);
+    EXPECT_FLOAT_EQ(Aviao2Access::dragInicial(a), 0.02f);
     EXPECT_EQ(Aviao2::Aviao.get(), &f.body());
     EXPECT_EQ(f.body().centerOfMass(), (Vec3{0, 1.55f, 0.2f})) << "Center_Mass's local position";
 }
@@ -191,8 +191,8 @@ TEST_F(FlightStep, CeilingDragActsOnlyWhileClimbingAboveTheMarker) {
     const Case cases[] = {
         {70, 2, 0},        // exactly at the ceiling
         {80, 2, 0.1f},     // (80 - 70) x 0.02 x 0.5
-        {80, -2, 0.05f},   // not climbing: the authored drag
-        {60, 2, 0.05f},    // below
+        {80, -2, 0.02f},   // not climbing: the authored drag
+        {60, 2, 0.02f},    // below
     };
     for (const Case& c : cases) {
         f.place({0, c.y, 0}, {0, c.vy, 10});

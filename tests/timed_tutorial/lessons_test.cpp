@@ -25,7 +25,7 @@ const std::string kLanding =
     "Assim você pousa de uma forma adequada.";
 
 // A pilot who does what each prompt asks, a little after it shows (in this scene the climb
-// lesson starts near 12 s, boost near 20 s, brake near 25 s, the route bar near 48 s and
+// lesson starts near 14 s, boost near 20 s, brake near 25 s, the route bar near 48 s and
 // landing near 56 s). The throttle is let go around the brake, or brake and throttle
 // together would be the landing's action.
 // The scene's first frame runs before the aircraft's first physics step (1/60 s is less
@@ -36,8 +36,8 @@ const std::string kLanding =
 const char* const kObedientPilot =
     FROM_THE_DEPARTURE
     "0.5  press BotaoAcelerar\n"
-    "14   release BotaoAcelerar       # the climb lesson: let go\n"
-    "14.5 press BotaoAcelerar\n"
+    "15   release BotaoAcelerar       # the climb lesson: let go\n"
+    "15.5 press BotaoAcelerar\n"
     "22   press BotaoPropulsaoExtra   # the boost lesson\n"
     "22.5 release BotaoPropulsaoExtra\n"
     "26   release BotaoAcelerar\n"
