@@ -16,6 +16,7 @@
 #include "cameras/Rotate.h"
 #include "cameras/girar.h"
 #include "engine/renderer.h"
+#include "engine/ui.h"
 #include "flight/flight_sim_run.h"
 #include "flight/flight_world.h"
 
@@ -206,6 +207,48 @@ TEST_F(Level01Scenery, AutopilotFlightWithTheSceneryInMotion) {
     EXPECT_EQ(framedInMain, cruising) << "the helicopter left the chase camera's picture";
     EXPECT_GT(heliCam.transform().position().z, 1400) << "the helicopter cam came along";
 }
+
+// The helicopter cam's framed picture in the window shapes a player may have: a 16:9
+// picture on the screen, clear of every control and in-flight readout (the result box,
+// shown once the flight is over, may cover it).
+class HelicopterCamPicture : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(HelicopterCamPicture, StaysLandscapeOnTheScreenAndClearOfTheControlsAndReadouts) {
+    const auto [w, h] = GetParam();
+    FlightWorld f;
+    ASSERT_TRUE(f.loadLevel("Level_01"));
+    f.world.ui().setScreenSize(w, h);
+    const eng::Vec2 screen = f.world.ui().canvasSize();
+    const eng::Camera* cam = f.world.find("CameraHelicoptero")->get<eng::Camera>();
+    ASSERT_NE(cam, nullptr);
+    const eng::Camera::Viewport v = cam->viewportIn(float(w) / float(h));
+    EXPECT_NEAR(float(w) * v.size.x / (float(h) * v.size.y), 16.f / 9, 0.01f);
+    EXPECT_GT(cam->border, 0) << "framed";
+    const eng::Rect picture{{v.position.x * screen.x - cam->border, v.position.y * screen.y - cam->border},
+                            {(v.position.x + v.size.x) * screen.x + cam->border,
+                             (v.position.y + v.size.y) * screen.y + cam->border}};
+    EXPECT_TRUE(picture.min.x >= 0 && picture.min.y >= 0 && picture.max.x <= screen.x && picture.max.y <= screen.y);
+    EXPECT_GT(picture.width(), screen.x * 0.2f) << "big enough to see the aircraft";
+    eng::Transform& hud = f.world.find("HUD")->transform();
+    for (const char* part :
+         {"BotaoAcelerar", "BotaoPropulsaoExtra", "BotaoReversor", "BotaoParafuso", "Gear", "Gear/Rotulo",
+          "BotaoPilotoAutomatico", "BotaoPilotoAutomatico/Rotulo", "BotaoAjustes", "MenuModoJogo/Tempo",
+          "MenuModoJogo/Moedas", "MenuModoJogo/BarraCombustivel", "MenuModoJogo/Distancia", "MenuModoJogo/Mostrador",
+          "CombustivelTexto"}) {
+        eng::Transform* t = hud.find(part);
+        ASSERT_NE(t, nullptr) << part;
+        const eng::Rect r = t->object().get<eng::RectTransform>()->screenRect();
+        EXPECT_FALSE(r.min.x < picture.max.x && picture.min.x < r.max.x && r.min.y < picture.max.y &&
+                     picture.min.y < r.max.y)
+            << part << " (" << r.min.x << "," << r.min.y << ")-(" << r.max.x << "," << r.max.y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HelicopterCamPicture,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{960, 720}, std::pair{720, 1280}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // --- through the headless runner: keys pressed by an input timeline ---
 
