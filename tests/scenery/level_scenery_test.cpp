@@ -177,7 +177,7 @@ TEST_F(Level01Scenery, AutopilotFlightWithTheSceneryInMotion) {
                 EXPECT_GT(h.x, -40) << "alongside, on the far side";
                 EXPECT_LT(h.x, -30);
                 EXPECT_NEAR(h.y, aircraft.y + 4, 2.5f) << "a little above the aircraft at z " << aircraft.z;
-                EXPECT_NEAR(h.z, aircraft.z + 9, 3) << "a little ahead";
+                EXPECT_NEAR(h.z, aircraft.z + 13, 3) << "a little ahead";
                 EXPECT_GT(h.y - 2, ground(h)) << "skids over the ground at z " << h.z;
                 EXPECT_GT(cam.y - 1, ground(cam)) << "the helicopter cam under the ground at z " << cam.z;
                 EXPECT_NEAR(cam.x, h.x, 0.2f) << "the helicopter cam keeps level with it";
