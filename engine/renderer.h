@@ -63,8 +63,21 @@ public:
     Vec2 viewportSize{1, 1};
     Color background{0.5f, 0.7f, 0.95f, 1};
     bool clearSky = true;
+    // The picture's width over its height, whatever the window's shape (a corner picture
+    // stays landscape in a portrait window); 0 keeps the viewport's own shape.
+    float aspect = 0;
+    // A frame drawn around the picture, in reference pixels (the screen is 720 high).
+    float border = 0;
+    Color borderColor{0.05f, 0.07f, 0.11f, 1};
 
-    Mat4 viewProjection(float aspect) const;
+    // Where the picture goes in a window of that aspect, as fractions of the window. With
+    // `aspect` set, the viewport shrinks to that shape, keeping to the side of the window
+    // it lies on (a top-right picture keeps its top and right edges).
+    struct Viewport {
+        Vec2 position, size;
+    };
+    Viewport viewportIn(float windowAspect) const;
+    Mat4 viewProjection(float windowAspect) const;
     static void describe(ClassBuilder<Camera>& c);
     void onActivated() override;
     void onDeactivated() override;

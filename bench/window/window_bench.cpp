@@ -157,6 +157,17 @@ void BM_Level01Frame(benchmark::State& state) {
     state.counters["items"] = double(g->frame.items.size());
     state.counters["triangles"] = triangles;
     state.counters["cameras"] = double(g->frame.cameras.size());
+    // Items inside each camera's frustum (what it draws), in depth order: cam0 the main view.
+    for (size_t c = 0; c < g->frame.cameras.size(); ++c) {
+        const CameraView& v = g->frame.cameras[c];
+        float aspect = float(kWidth) * v.viewport[2] / (float(kHeight) * v.viewport[3]);
+        Frustum f = Frustum::fromViewProjection(Mat4::perspective(v.fovY, aspect, v.zNear, v.zFar) *
+                                                Mat4::lookAtView(v.position, v.rotation));
+        double drawn = 0;
+        for (const DrawItem& item : g->frame.items)
+            if (item.mesh && f.intersects(item.mesh->bounds.transformed(item.world))) ++drawn;
+        state.counters["drawn_cam" + std::to_string(c)] = drawn;
+    }
     state.counters["world_ms"] = sim / n;
     state.counters["snapshot_ms"] = snapshot / n;
     state.counters["scene_ms"] = scene / n;

@@ -27,6 +27,8 @@ struct CameraView {
     Color background{0.5f, 0.7f, 0.95f, 1};
     int depth = 0;                 // drawn in increasing order
     bool clearSky = true;          // draw the sky gradient behind this camera
+    float border = 0;              // frame around the viewport, reference pixels (720 high)
+    Color borderColor{0.05f, 0.07f, 0.11f, 1};
 };
 
 struct Lighting {

@@ -55,11 +55,39 @@ void Camera::describe(ClassBuilder<Camera>& c) {
         .field("viewportPosition", &Camera::viewportPosition)
         .field("viewportSize", &Camera::viewportSize)
         .field("background", &Camera::background)
-        .field("clearSky", &Camera::clearSky);
+        .field("clearSky", &Camera::clearSky)
+        .field("aspect", &Camera::aspect)
+        .field("border", &Camera::border)
+        .field("borderColor", &Camera::borderColor);
 }
 
-Mat4 Camera::viewProjection(float aspect) const {
-    float a = aspect * (viewportSize.y > 0 ? viewportSize.x / viewportSize.y : 1.f);
+namespace {
+// Moves a span of `from` shrunk to `to` towards the window's edge nearest to it.
+float keepSide(float start, float from, float to) {
+    float centre = start + from * 0.5f;
+    if (centre > 0.5f) return start + from - to;
+    if (centre < 0.5f) return start;
+    return start + (from - to) * 0.5f;
+}
+}  // namespace
+
+Camera::Viewport Camera::viewportIn(float windowAspect) const {
+    Viewport v{viewportPosition, viewportSize};
+    if (aspect <= 0 || windowAspect <= 0 || viewportSize.y <= 0) return v;
+    float shape = windowAspect * viewportSize.x / viewportSize.y;
+    if (shape > aspect) {
+        v.size.x = viewportSize.x * aspect / shape;
+        v.position.x = keepSide(viewportPosition.x, viewportSize.x, v.size.x);
+    } else if (shape < aspect) {
+        v.size.y = viewportSize.y * shape / aspect;
+        v.position.y = keepSide(viewportPosition.y, viewportSize.y, v.size.y);
+    }
+    return v;
+}
+
+Mat4 Camera::viewProjection(float windowAspect) const {
+    Viewport v = viewportIn(windowAspect);
+    float a = windowAspect * (v.size.y > 0 ? v.size.x / v.size.y : 1.f);
     Mat4 proj = Mat4::perspective(fieldOfView, a, nearClip, farClip);
     Mat4 view = Mat4::lookAtView(transform().position(), transform().rotation());
     return proj * view;

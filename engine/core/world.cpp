@@ -644,10 +644,13 @@ void World::buildRenderFrame(RenderFrame& out) const {
         v.fovY = c->fieldOfView;
         v.zNear = c->nearClip;
         v.zFar = c->farClip;
-        v.viewport[0] = c->viewportPosition.x;
-        v.viewport[1] = c->viewportPosition.y;
-        v.viewport[2] = c->viewportSize.x;
-        v.viewport[3] = c->viewportSize.y;
+        Camera::Viewport port = c->viewportIn(viewAspect_);
+        v.viewport[0] = port.position.x;
+        v.viewport[1] = port.position.y;
+        v.viewport[2] = port.size.x;
+        v.viewport[3] = port.size.y;
+        v.border = c->border;
+        v.borderColor = c->borderColor;
         v.background = c->background;
         v.depth = c->depth;
         v.clearSky = c->clearSky;

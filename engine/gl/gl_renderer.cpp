@@ -215,6 +215,7 @@ private:
     void evictDeadMeshes();
     const GpuMesh* gpuMesh(const MeshData& m);
     void drawCamera(const RenderFrame& frame, const CameraView& cam, int widthPx, int heightPx);
+    void drawBorder(const CameraView& cam, int widthPx, int heightPx);
     void drawSky(const Lighting& l, const CameraView& cam, float aspect);
     void drawItem(const DrawItem& item);
     void drawLines(const RenderFrame& frame, const Mat4& viewProj);
@@ -376,6 +377,9 @@ void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
             std::swap(cameraOrder_[k - 1], cameraOrder_[k]);
     }
     for (uint32_t i : cameraOrder_) drawCamera(frame, frame.cameras[i], widthPx, heightPx);
+    // Frames last, so no later camera's picture covers them.
+    for (const CameraView& cam : frame.cameras)
+        if (cam.border > 0) drawBorder(cam, widthPx, heightPx);
 
     // Leave plain state for whatever draws next (the UI layer).
     glDisable(GL_SCISSOR_TEST);
@@ -392,15 +396,44 @@ void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     }
 }
 
+namespace {
+struct PixelRect {
+    int x, y, w, h;
+};
+
+// A camera's viewport in window pixels, inside the window.
+PixelRect viewportPixels(const CameraView& cam, int widthPx, int heightPx) {
+    int x = std::clamp(int(std::lround(cam.viewport[0] * float(widthPx))), 0, widthPx);
+    int y = std::clamp(int(std::lround(cam.viewport[1] * float(heightPx))), 0, heightPx);
+    int w = std::min(int(std::lround(cam.viewport[2] * float(widthPx))), widthPx - x);
+    int h = std::min(int(std::lround(cam.viewport[3] * float(heightPx))), heightPx - y);
+    return {x, y, w, h};
+}
+}  // namespace
+
+void GlRenderer::drawBorder(const CameraView& cam, int widthPx, int heightPx) {
+    PixelRect r = viewportPixels(cam, widthPx, heightPx);
+    if (r.w <= 0 || r.h <= 0) return;
+    // Just outside the picture, scaled like the UI (720 reference pixels high).
+    int t = std::max(1, int(std::lround(cam.border * float(heightPx) / 720.f)));
+    const PixelRect strips[4] = {{r.x - t, r.y - t, r.w + 2 * t, t},
+                                 {r.x - t, r.y + r.h, r.w + 2 * t, t},
+                                 {r.x - t, r.y, t, r.h},
+                                 {r.x + r.w, r.y, t, r.h}};
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(cam.borderColor.r, cam.borderColor.g, cam.borderColor.b, 1);
+    for (const PixelRect& s : strips) {
+        int x0 = std::max(s.x, 0), y0 = std::max(s.y, 0);
+        int x1 = std::min(s.x + s.w, widthPx), y1 = std::min(s.y + s.h, heightPx);
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
 void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int widthPx, int heightPx) {
-    int x = int(std::lround(cam.viewport[0] * float(widthPx)));
-    int y = int(std::lround(cam.viewport[1] * float(heightPx)));
-    int w = int(std::lround(cam.viewport[2] * float(widthPx)));
-    int h = int(std::lround(cam.viewport[3] * float(heightPx)));
-    x = std::clamp(x, 0, widthPx);
-    y = std::clamp(y, 0, heightPx);
-    w = std::min(w, widthPx - x);
-    h = std::min(h, heightPx - y);
+    PixelRect r = viewportPixels(cam, widthPx, heightPx);
+    int x = r.x, y = r.y, w = r.w, h = r.h;
     if (w <= 0 || h <= 0) return;
     float aspect = float(w) / float(h);
 

@@ -55,6 +55,8 @@ const std::vector<FieldRange> kRanges = {
     {"CameraView", "depth", anyNumber()},
     {"CameraView", "viewportPosition", within(0, 1)},
     {"CameraView", "viewportSize", aboveUpTo(0, 1)},
+    {"CameraView", "aspect", atLeast(0)},        // 0: the viewport's own shape
+    {"CameraView", "border", within(0, 100)},
 
     {"AudioSource", "volume", within(0, 1)},
     {"AudioSource", "pitch", aboveUpTo(0, kMaxPitch)},

@@ -152,6 +152,37 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
     EXPECT_TRUE(bluish(p.at(kW / 4, 2))) << "the main camera's sky is gone";
 }
 
+TEST_F(RenderTest, AFramedPictureHasItsFrameJustOutsideItsViewport) {
+    auto scene = demo::airfield();
+    CameraView overlay = scene->frame.cameras[0];
+    // A quarter of the window at the top right, with a 6-pixel frame at this height.
+    overlay.viewport[0] = 0.5f, overlay.viewport[1] = 0.5f;
+    overlay.viewport[2] = 0.25f, overlay.viewport[3] = 0.25f;
+    overlay.clearSky = false;
+    overlay.background = Color{1, 0, 1, 1};
+    overlay.position = {0, 5000, 0};
+    overlay.depth = 1;
+    overlay.border = 6 * 720.f / kH;
+    overlay.borderColor = Color{0, 1, 0, 1};
+    // Drawn before the main camera's picture in the list: the frame must still show.
+    scene->frame.cameras.insert(scene->frame.cameras.begin(), overlay);
+    Picture p = draw(scene->frame);
+    auto magenta = [](Rgb c) { return c.r > 240 && c.g < 15 && c.b > 240; };
+    auto frame = [](Rgb c) { return c.r < 15 && c.g > 240 && c.b < 15; };
+    // The viewport spans x 160..240 and, from the top, y 60..120.
+    const int x0 = 160, x1 = 240, top = 60, bottom = 120;
+    EXPECT_TRUE(magenta(p.at(x0, top)) && magenta(p.at(x1 - 1, bottom - 1))) << "the picture is whole";
+    for (int d : {1, 6}) {
+        EXPECT_TRUE(frame(p.at(x0 - d, 90))) << "left, " << d;
+        EXPECT_TRUE(frame(p.at(x1 - 1 + d, 90))) << "right, " << d;
+        EXPECT_TRUE(frame(p.at(200, top - d))) << "top, " << d;
+        EXPECT_TRUE(frame(p.at(200, bottom - 1 + d))) << "bottom, " << d;
+        EXPECT_TRUE(frame(p.at(x0 - d, top - d))) << "corner, " << d;
+    }
+    EXPECT_FALSE(frame(p.at(x0 - 7, 90)) || frame(p.at(200, top - 7))) << "six pixels wide";
+    EXPECT_LT(p.share(frame), 0.1);
+}
+
 TEST_F(RenderTest, DebugLinesOnlyInTheOverlay) {
     auto scene = demo::airfield();
     const CameraView& cam = scene->frame.cameras[0];

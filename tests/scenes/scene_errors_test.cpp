@@ -124,6 +124,8 @@ const std::vector<BrokenCase> kCases = {
     {"field of view 180", HOST("CameraView", R"("fieldOfView": 180)"), {}, {"field 'fieldOfView'", OUT_OF_RANGE}},
     {"field of view negative", HOST("CameraView", R"("fieldOfView": -60)"), {}, {"field 'fieldOfView'", OUT_OF_RANGE}},
     {"viewport of no width", HOST("CameraView", R"("viewportSize": [0, 1])"), {}, {"field 'viewportSize'[0]", OUT_OF_RANGE}},
+    {"picture shape negative", HOST("CameraView", R"("aspect": -1.5)"), {}, {"field 'aspect'", OUT_OF_RANGE}},
+    {"frame negative", HOST("CameraView", R"("border": -2)"), {}, {"field 'border'", OUT_OF_RANGE}},
     {"volume above one", HOST("AudioSource", R"("volume": 1.5)"), {}, {"component 'AudioSource', field 'volume'", OUT_OF_RANGE}},
     {"pitch zero", HOST("AudioSource", R"("pitch": 0)"), {}, {"component 'AudioSource', field 'pitch'", OUT_OF_RANGE}},
     {"pitch negative", HOST("AudioSource", R"("pitch": -1)"), {}, {"field 'pitch'", OUT_OF_RANGE}},
