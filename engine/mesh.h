@@ -14,6 +14,7 @@ namespace eng {
 // A gaussian hill on a terrain: height at the centre, falling off with `radius`.
 struct Hill {
     float x = 0, z = 0, height = 0, radius = 1;
+    bool operator==(const Hill&) const = default;
 };
 
 struct MeshDesc {
@@ -33,6 +34,7 @@ struct MeshDesc {
     float base = 0.0f;
     std::vector<Hill> hills;
     Color markings{1, 1, 1, 1};   // runway marking colour
+    bool operator==(const MeshDesc&) const = default;
 };
 
 struct MeshData {
@@ -41,10 +43,20 @@ struct MeshData {
     std::vector<Color> colors;       // per vertex, multiplied by the object's colour
     std::vector<uint32_t> indices;   // triangles, counter-clockwise seen from outside
     Bounds bounds;                   // local bounds of the positions
+    // Terrain: the vertices are a row-major grid of (grid + 1) x (grid + 1) points and the
+    // indices go cell by cell, two triangles each, row after row. 0 for other shapes.
+    int grid = 0;
+    // Round shapes: the segments around, and the same shape with half as many (down to 6),
+    // for when it covers a few pixels only.
+    int segments = 0;
+    std::shared_ptr<const MeshData> coarser;
 };
 
-// Builds the triangles of a description. Shape::None gives an empty mesh.
+// The triangles of a description. Shape::None gives an empty mesh. Equal descriptions
+// share one mesh while any holder keeps it (scenery repeats a few shapes hundreds of
+// times): built once, uploaded once, drawn together. Safe from any thread.
 std::shared_ptr<const MeshData> buildMesh(const MeshDesc& desc);
+
 
 // Terrain height at local (x, z) of a terrain description (no mesh needed).
 float terrainHeight(const MeshDesc& desc, float x, float z);

@@ -25,9 +25,13 @@ public:
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
     bool unlit() const { return unlit_; }
+    void setUnlit(bool u) { unlit_ = u; }
     Bounds worldBounds() const;
     // Seen by an enabled camera at the last visibility pass.
     bool isVisible() const;
+    // Unique for the process's life, never reused: how a renderer is recognised from one
+    // drawn frame to the next.
+    uint64_t drawId() const { return drawId_; }
 
     static void describe(ClassBuilder<MeshRenderer>& c);
     void onActivated() override;
@@ -35,10 +39,12 @@ public:
 
 private:
     friend class World;
+    static uint64_t nextDrawId();
     MeshDesc mesh_;
     Color color_{1, 1, 1, 1};
     bool unlit_ = false;
     mutable std::shared_ptr<const MeshData> data_;
+    uint64_t drawId_ = nextDrawId();
     // World bounds as of the transform's pose version (most scenery never moves).
     mutable Bounds boundsCache_;
     mutable uint64_t boundsVersion_ = 0;

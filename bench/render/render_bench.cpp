@@ -1,6 +1,8 @@
 // Frame cost at 1280x720 (llvmpipe under Xvfb in CI): clear only, sky only, about 300
 // lit items (spheres, cylinders, cones, tori, boxes, some see-through) over a terrain and a
-// runway, and 300 opaque cubes alone. Each frame includes the swap.
+// runway, and 300 opaque cubes alone. Each frame includes the swap. The *Merged variants
+// give the items identities, as the game's renderers have: what stays put is then drawn
+// in patch batches, the rest instanced.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,7 +20,7 @@ struct Stage {
     std::unique_ptr<PlatformWindow> window;
     std::unique_ptr<Renderer> renderer;
     std::vector<std::shared_ptr<const MeshData>> meshes;
-    RenderFrame empty, sky, busy, cubes;
+    RenderFrame empty, sky, busy, cubes, busyMerged, cubesMerged;
 };
 
 Stage* stage() {
@@ -82,6 +84,11 @@ void buildFrames(Stage& s) {
         s.cubes.items.back().mesh = s.meshes[6].get();
         s.cubes.items.back().color.a = 1;
     }
+    s.busyMerged = s.busy;
+    s.cubesMerged = s.cubes;
+    uint64_t id = 1;
+    for (RenderFrame* f : {&s.busyMerged, &s.cubesMerged})
+        for (DrawItem& d : f->items) d.id = id++;
 }
 
 void run(benchmark::State& state, RenderFrame Stage::*which) {
@@ -107,11 +114,15 @@ void BM_ClearOnly(benchmark::State& state) { run(state, &Stage::empty); }
 void BM_SkyOnly(benchmark::State& state) { run(state, &Stage::sky); }
 void BM_Items300(benchmark::State& state) { run(state, &Stage::busy); }
 void BM_Cubes300(benchmark::State& state) { run(state, &Stage::cubes); }
+void BM_Items300Merged(benchmark::State& state) { run(state, &Stage::busyMerged); }
+void BM_Cubes300Merged(benchmark::State& state) { run(state, &Stage::cubesMerged); }
 
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkyOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Items300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cubes300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Items300Merged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cubes300Merged)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

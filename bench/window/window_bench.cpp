@@ -5,8 +5,13 @@
 // GL work is queued: on a software renderer most of it is paid inside the swap.
 // allocs/frame counts operator new in a steady frame (C++ code: ours and the standard
 // library's; the C libraries below allocate with malloc): it should stay 0.
+//
+// BM_FrameOverEmpty/N alternates the two, frame by frame, with the level's scenery drawn
+// N times over (copies beside the originals): on a machine shared with other work only
+// ratios taken in one run mean anything. Its `ratio` is the median of the per-pair ratios.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +30,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "scenery_copies.h"
 #include "support/alloc_counter.h"
 
 using namespace eng;
@@ -41,6 +47,7 @@ struct Game {
     std::unique_ptr<UiRenderer> ui;
     std::unique_ptr<World> world;
     RenderFrame frame;
+    int scenery = 0;     // copies of the level's scenery in `world`
     std::string error;   // why the benchmarks skip
 
     ~Game() {
@@ -50,7 +57,7 @@ struct Game {
     }
 };
 
-std::unique_ptr<World> makeLevel() {
+std::unique_ptr<World> makeLevel(int scenery) {
     WorldServices services;
     services.scenes = createJsonSceneReader(kContent);
     services.store = openMemoryStore();
@@ -63,6 +70,7 @@ std::unique_ptr<World> makeLevel() {
     services.platform = createDesktopPlatform(std::move(platform));
     auto world = std::make_unique<World>(std::move(services));
     if (!world->loadSceneNow("Level_01")) return nullptr;
+    addSceneryCopies(*world, scenery);
     world->setViewAspect(float(kWidth) / float(kHeight));
     world->ui().setScreenSize(kWidth, kHeight);
     return world;
@@ -71,6 +79,15 @@ std::unique_ptr<World> makeLevel() {
 void pump(Game& g) {
     WindowEvents events;
     g.window->pumpEvents(g.world->input(), events);
+}
+
+void wholeFrame(Game& g) {
+    pump(g);
+    g.world->frame(kFrame);
+    g.world->buildRenderFrame(g.frame);
+    g.renderer->draw(g.frame, kWidth, kHeight);
+    g.ui->draw(*g.world, kWidth, kHeight);
+    g.window->swap();
 }
 
 std::unique_ptr<Game>& game() {
@@ -92,27 +109,25 @@ std::unique_ptr<Game>& game() {
         }
         st->renderer = createGlRenderer();
         st->ui = std::make_unique<UiRenderer>(st->window->sdlWindow(), st->window->glContext());
-        st->world = makeLevel();
-        if (!st->renderer || !st->ui->ok() || !st->world) {
-            st->error = "the game could not be set up";
-            return st;
-        }
-        // A few whole frames first: meshes uploaded, scripts started, buffers at size.
-        for (int i = 0; i < 30; ++i) {
-            pump(*st);
-            st->world->frame(kFrame);
-            st->world->buildRenderFrame(st->frame);
-            st->renderer->draw(st->frame, kWidth, kHeight);
-            st->ui->draw(*st->world, kWidth, kHeight);
-            st->window->swap();
-        }
+        if (!st->renderer || !st->ui->ok()) st->error = "the window could not be set up";
         return st;
     }();
     return g;
 }
 
-Game* ready(benchmark::State& state) {
+// The game with Level_01 loaded and its scenery `scenery` times over; a few whole frames
+// first: meshes uploaded, scripts started, buffers at size.
+Game* ready(benchmark::State& state, int scenery = 1) {
     Game* g = game().get();
+    if (g->error.empty() && (!g->world || g->scenery != scenery)) {
+        if (g->world) g->world->quit();
+        g->world.reset();
+        g->world = makeLevel(scenery);
+        g->scenery = scenery;
+        if (!g->world) g->error = "Level_01 did not load";
+        else
+            for (int i = 0; i < 30; ++i) wholeFrame(*g);
+    }
     if (!g->error.empty()) {
         state.SkipWithError(g->error.c_str());
         return nullptr;
@@ -194,6 +209,41 @@ void BM_EmptyFrame(benchmark::State& state) {
     state.counters["cameras"] = double(empty.cameras.size());
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
+// The level's frame and the empty one in turns, the scenery 1, 2 or 4 times over.
+void BM_FrameOverEmpty(benchmark::State& state) {
+    Game* g = ready(state, int(state.range(0)));
+    if (!g) return;
+    g->world->buildRenderFrame(g->frame);
+    RenderFrame empty;
+    empty.cameras = g->frame.cameras;
+    empty.lighting = g->frame.lighting;
+    std::vector<double> level, bare;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        wholeFrame(*g);
+        auto t1 = Clock::now();
+        pump(*g);
+        g->renderer->draw(empty, kWidth, kHeight);
+        g->ui->draw(*g->world, kWidth, kHeight);
+        g->window->swap();
+        auto t2 = Clock::now();
+        level.push_back(ms(t1 - t0));
+        bare.push_back(ms(t2 - t1));
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> ratios(level.size());
+    for (size_t i = 0; i < level.size(); ++i) ratios[i] = bare[i] > 0 ? level[i] / bare[i] : 0;
+    state.counters["items"] = double(g->frame.items.size());
+    state.counters["frame_ms"] = median(level);
+    state.counters["empty_ms"] = median(bare);
+    state.counters["ratio"] = median(ratios);
+}
+BENCHMARK(BM_FrameOverEmpty)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The simulation and the render snapshot without drawing: what a frame costs before GL.
 void BM_Level01WorldOnly(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <unordered_map>
 
 #include "engine/core/mesh_release.h"
 
@@ -384,7 +385,7 @@ void runway(Builder& b, const MeshDesc& d) {
     }
 }
 
-// ---- Release notification ----
+// ---- Release notification and sharing ----
 
 std::mutex& releaseMutex() {
     static std::mutex m;
@@ -393,8 +394,48 @@ std::mutex& releaseMutex() {
 MeshReleaseHook gReleaseHook = nullptr;
 void* gReleaseUser = nullptr;
 
+template <class T> void mixHash(size_t& h, const T& v) {
+    h ^= std::hash<T>{}(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+
+struct DescHash {
+    size_t operator()(const MeshDesc& d) const {
+        size_t h = size_t(d.shape);
+        for (float f : {d.size.x, d.size.y, d.size.z, d.radius, d.radius2, d.height, d.base,
+                        d.markings.r, d.markings.g, d.markings.b, d.markings.a})
+            mixHash(h, f);
+        mixHash(h, d.segments);
+        mixHash(h, d.resolution);
+        for (const Hill& hill : d.hills)
+            for (float f : {hill.x, hill.z, hill.height, hill.radius}) mixHash(h, f);
+        return h;
+    }
+};
+
+// Live meshes by description. An entry names its mesh so a dying mesh removes only its
+// own entry, never a newer one built for the same description meanwhile.
+struct LiveMesh {
+    std::weak_ptr<const MeshData> mesh;
+    const MeshData* raw = nullptr;
+};
+std::mutex& cacheMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<MeshDesc, LiveMesh, DescHash>& liveMeshes() {
+    static std::unordered_map<MeshDesc, LiveMesh, DescHash> m;
+    return m;
+}
+
 struct NotifyingDelete {
+    MeshDesc desc;
     void operator()(const MeshData* m) const {
+        {
+            std::lock_guard lock(cacheMutex());
+            auto& live = liveMeshes();
+            auto it = live.find(desc);
+            if (it != live.end() && it->second.raw == m) live.erase(it);
+        }
         {
             std::lock_guard lock(releaseMutex());
             if (gReleaseHook) gReleaseHook(m, gReleaseUser);
@@ -403,17 +444,9 @@ struct NotifyingDelete {
     }
 };
 
-}  // namespace
-
-void setMeshReleaseHook(MeshReleaseHook hook, void* user) {
-    std::lock_guard lock(releaseMutex());
-    gReleaseHook = hook;
-    gReleaseUser = user;
-}
-
-std::shared_ptr<const MeshData> buildMesh(const MeshDesc& desc) {
+std::shared_ptr<const MeshData> makeMesh(const MeshDesc& desc) {
     auto* data = new MeshData;
-    std::shared_ptr<const MeshData> result(data, NotifyingDelete{});
+    std::shared_ptr<const MeshData> result(data, NotifyingDelete{desc});
     Builder b{*data};
     int seg = std::max(3, desc.segments);
     switch (desc.shape) {
@@ -437,12 +470,48 @@ std::shared_ptr<const MeshData> buildMesh(const MeshDesc& desc) {
             MeshDesc d = desc;
             d.resolution = std::max(1, desc.resolution);
             terrain(b, d);
+            data->grid = d.resolution;
             break;
         }
         case MeshDesc::Shape::Runway: runway(b, desc); break;
     }
     b.finish();
+    if (data->grid > 0 && data->indices.size() != size_t(data->grid) * size_t(data->grid) * 6)
+        data->grid = 0;   // cells without area were dropped: not a plain grid any more
+    using S = MeshDesc::Shape;
+    if (desc.shape == S::Sphere || desc.shape == S::Capsule || desc.shape == S::Cylinder ||
+        desc.shape == S::Cone || desc.shape == S::Torus) {
+        data->segments = seg;
+        if (seg / 2 >= 6) {
+            MeshDesc fewer = desc;
+            fewer.segments = seg / 2;
+            data->coarser = buildMesh(fewer);
+        }
+    }
     return result;
+}
+
+}  // namespace
+
+void setMeshReleaseHook(MeshReleaseHook hook, void* user) {
+    std::lock_guard lock(releaseMutex());
+    gReleaseHook = hook;
+    gReleaseUser = user;
+}
+
+std::shared_ptr<const MeshData> buildMesh(const MeshDesc& desc) {
+    {
+        std::lock_guard lock(cacheMutex());
+        auto it = liveMeshes().find(desc);
+        if (it != liveMeshes().end())
+            if (auto m = it->second.mesh.lock()) return m;
+    }
+    // Built outside the lock: a terrain takes a while, and two threads that race for the
+    // same description merely build it twice (the later one is shared from then on).
+    auto m = makeMesh(desc);
+    std::lock_guard lock(cacheMutex());
+    liveMeshes()[desc] = LiveMesh{m, m.get()};
+    return m;
 }
 
 // The height of the triangulated surface itself, so objects placed with it sit exactly on

@@ -3,6 +3,7 @@
 // allocation). Not for scripts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct DrawItem {
     Mat4 world;
     Color color;
     bool unlit = false;   // sky props, markers: colour as is, no lighting
+    // The renderer component's identity, the same every frame while it lives (0: none).
+    // Lets the GL side tell scenery that stays put from what moves.
+    uint64_t id = 0;
 };
 
 struct CameraView {

@@ -1,5 +1,7 @@
 #include "engine/renderer.h"
 
+#include <atomic>
+
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -10,6 +12,11 @@ void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
     c.field("mesh", &MeshRenderer::mesh_)
         .field("color", &MeshRenderer::color_)
         .field("unlit", &MeshRenderer::unlit_);
+}
+
+uint64_t MeshRenderer::nextDrawId() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void MeshRenderer::setMesh(const MeshDesc& d) {

@@ -669,6 +669,7 @@ void World::buildRenderFrame(RenderFrame& out) const {
         d.world = r->transform().localToWorld();
         d.color = r->color();
         d.unlit = r->unlit();
+        d.id = r->drawId();
         out.items.push_back(d);
     }
 }

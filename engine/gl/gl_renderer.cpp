@@ -1,7 +1,10 @@
-// One lit shader for every mesh (sun with a wrapped diffuse term, sky/ground ambient, fog
-// by distance), a full-screen triangle for the sky, and lines for the debug overlay.
-// Meshes are uploaded on first sight and kept by address; buildMesh's release hook tells
-// us when one dies. The draw path reuses its vectors, so a steady frame allocates nothing.
+// Draws a frame in few calls: scenery that stays put is merged into patch batches, other
+// items sharing a mesh go out as one instanced draw, a terrain grid is drawn chunk by
+// chunk at the level of detail its distance allows, and whatever is too small to cover a
+// pixel, or outside the view, is skipped. Opaque work goes near to far, then the sky fills
+// what is left, then see-through items far to near. Meshes are uploaded on first sight and
+// kept by address; buildMesh's release hook tells us when one dies. The draw path reuses
+// its vectors, so a steady frame allocates nothing.
 #include "engine/gl/gl_renderer.h"
 
 #include <GL/glcorearb.h>
@@ -12,98 +15,27 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/mesh_release.h"
+#include "engine/gl/gl_shaders.h"
+#include "engine/gl/static_batches.h"
+#include "engine/gl/terrain_lod.h"
 #include "engine/log.h"
 
 namespace eng {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vColor = aColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-uniform vec4 uColor;
-uniform int uUnlit;
-uniform vec3 uCamPos;
-uniform vec3 uToSun;
-uniform vec3 uSun;
-uniform vec3 uAmbient;
-uniform vec3 uFog;
-uniform vec2 uFog01;   // distance where fog starts, 1 / (end - start)
-out vec4 oColor;
-void main() {
-    vec4 albedo = vColor * uColor;
-    if (uUnlit != 0) { oColor = albedo; return; }
-    vec3 n = normalize(vNormal);
-    // Wrapped diffuse: the terminator moves past 90 degrees, so shading stays soft.
-    float diffuse = clamp((dot(n, uToSun) + 0.45) / 1.45, 0.0, 1.0);
-    // Brighter from the sky above than from the ground below.
-    vec3 ambient = uAmbient * (0.9 + 0.15 * n.y);
-    // A weak fill from the other side, so faces in shadow still show their shape.
-    vec3 toFill = normalize(vec3(-uToSun.x, 0.35, -uToSun.z));
-    float fill = 0.22 * max(dot(n, toFill), 0.0);
-    vec3 lit = albedo.rgb * (ambient + uSun * (diffuse * 0.8 + fill));
-    float f = clamp((distance(vWorld, uCamPos) - uFog01.x) * uFog01.y, 0.0, 1.0);
-    lit = mix(lit, uFog, f * (2.0 - f));
-    oColor = vec4(lit, albedo.a);
-}
-)";
-
-const char* kSkyVertex = R"(#version 330 core
-uniform vec3 uForward;
-uniform vec3 uRightTan;   // camera right times tan(half horizontal fov)
-uniform vec3 uUpTan;
-out vec3 vDir;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vDir = uForward + p.x * uRightTan + p.y * uUpTan;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vDir;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uFog;
-uniform vec3 uToSun;
-uniform vec3 uSun;
-out vec4 oColor;
-void main() {
-    vec3 d = normalize(vDir);
-    float e = d.y;
-    vec3 c = mix(uSkyHorizon, uSkyTop, pow(clamp(e, 0.0, 1.0), 0.6));
-    // At the horizon the sky is the fog colour, so distant ground melts into it.
-    c = mix(uFog, c, smoothstep(-0.02, 0.16, e));
-    float s = max(dot(d, uToSun), 0.0);
-    c += uSun * (0.5 * pow(s, 600.0) + 0.12 * pow(s, 16.0));
-    oColor = vec4(c, 1.0);
-}
-)";
+// Smaller than this on screen (bounding radius, pixels) and an item is not drawn: it would
+// at most tint part of one pixel.
+constexpr float kMinRadiusPixels = 0.35f;
+// Terrain chunks are this many grid cells across: small enough that a hill keeps only its
+// own chunks fine, large enough that the chunks cost few draws.
+constexpr int kChunkCells = 16;
 
 struct Vertex {
     float pos[3];
@@ -116,60 +48,34 @@ struct LineVertex {
     float color[4];
 };
 
+// What the shader's per-instance attributes read.
+struct Instance {
+    float model[16];
+    float normal[9];
+    float tint[4];
+};
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
-    size_t vertexCount = 0;   // with indexCount, catches a mesh reborn at the same address
+    GLsizei indexCount = 0;   // the mesh's, with vertexCount: catches a mesh reborn at the same address
+    size_t vertexCount = 0;
+    GLsizei drawCount = 0;    // indices uploaded (a terrain's chunks and levels)
+    std::unique_ptr<TerrainLod> lod;   // terrain grids only
+};
+
+struct GpuBatch {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint64_t version = 0;
 };
 
 struct MeshUniforms {
-    GLint viewProj, model, normalMat, color, unlit, camPos, toSun, sun, ambient, fog, fog01;
+    GLint viewProj, unlit, camPos, toSun, sun, ambient, fog, fog01;
 };
 
 struct SkyUniforms {
     GLint forward, rightTan, upTan, skyTop, skyHorizon, fog, toSun, sun;
 };
-
-GLuint compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        logLine(std::string("renderer: shader does not compile: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const char* vs, const char* fs) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        if (f) glDeleteShader(f);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        logLine(std::string("renderer: shader program does not link: ") + log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -199,6 +105,32 @@ bool mirrors(const Mat4& w) {
     return dot(cross(x, y), z) < 0;
 }
 
+float largestScale(const Mat4& w) {
+    const float* m = w.m;
+    return std::max({length(Vec3{m[0], m[1], m[2]}), length(Vec3{m[4], m[5], m[6]}),
+                     length(Vec3{m[8], m[9], m[10]})});
+}
+
+Instance instanceOf(const Mat4& world, Color tint) {
+    Instance in;
+    std::memcpy(in.model, world.m, sizeof in.model);
+    normalMatrix(world, in.normal);
+    in.tint[0] = tint.r, in.tint[1] = tint.g, in.tint[2] = tint.b, in.tint[3] = tint.a;
+    return in;
+}
+
+// Whether a round shape of this many segments strays from its circle by under a third of
+// a pixel at this radius on screen.
+bool roundEnough(int segments, float radiusPixels) {
+    return segments > 0 && radiusPixels * (1 - std::cos(3.14159265f / float(segments))) <= 0.35f;
+}
+
+float distanceToBox(Vec3 p, const Bounds& b) {
+    Vec3 q{std::clamp(p.x, b.min.x, b.max.x), std::clamp(p.y, b.min.y, b.max.y),
+           std::clamp(p.z, b.min.z, b.max.z)};
+    return length(p - q);
+}
+
 class GlRenderer final : public Renderer {
 public:
     bool init();
@@ -206,65 +138,106 @@ public:
     void draw(const RenderFrame& frame, int widthPx, int heightPx) override;
 
 private:
+    enum class Kind : uint8_t { Group, Chunk, Batch };
+    // One draw call of the opaque pass.
+    struct Draw {
+        float key;   // squared distance of its nearest part
+        Kind kind;
+        bool unlit, mirrored;
+        uint32_t instance, instances;   // range of instances_
+        const GpuMesh* mesh;            // Group, Chunk
+        uint32_t first, count;          // Chunk: chunk and level; Batch: batch number
+        uint8_t skirts = 0;             // Chunk: edges whose neighbour has another level
+    };
     struct Pending {
+        const MeshData* mesh;
+        bool unlit, mirrored;
         float key;
         uint32_t item;
+    };
+    struct SeeThrough {
+        float key;
+        uint32_t item, instance;
+        const MeshData* mesh;
     };
 
     static void onMeshReleased(const MeshData* mesh, void* self);
     void evictDeadMeshes();
-    const GpuMesh* gpuMesh(const MeshData& m);
+    GpuMesh* gpuMesh(const MeshData& m);
+    void uploadBatches();
     void drawCamera(const RenderFrame& frame, const CameraView& cam, int widthPx, int heightPx);
     void drawBorder(const CameraView& cam, int widthPx, int heightPx);
+    void collect(const RenderFrame& frame, const CameraView& cam, const Frustum& frustum,
+                 float pixelsPerUnit);
     void drawSky(const Lighting& l, const CameraView& cam, float aspect);
-    void drawItem(const DrawItem& item);
+    void pointInstances(uint32_t instance);
+    void enableInstanceAttributes();
+    void drawInstanced(GLsizei count, size_t firstIndex, uint32_t instance, uint32_t instances);
+    void setShading(bool unlit, bool mirrored);
+    void execute(const Draw& d);
     void drawLines(const RenderFrame& frame, const Mat4& viewProj);
 
     GLuint meshProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
-    size_t lineCapacity_ = 0;
+    GLuint instanceVbo_ = 0;
+    size_t lineCapacity_ = 0, instanceCapacity_ = 0;
     MeshUniforms mu_{};
     SkyUniforms su_{};
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
     std::mutex deadMutex_;
     std::vector<const MeshData*> dead_, deadSwap_;
-    std::vector<Pending> opaque_, transparent_;
+    StaticBatches batches_;
+    std::vector<GpuBatch> gpuBatches_;
+    std::vector<Instance> instances_;
+    std::vector<Draw> draws_;
+    std::vector<Pending> pending_;
+    std::vector<SeeThrough> transparent_;
     std::vector<uint32_t> cameraOrder_;
+    std::vector<int8_t> chunkLevel_;   // this camera's level of each chunk, -1 when culled
     std::vector<LineVertex> lineVerts_;
     std::vector<Vertex> upload_;
     int unlitState_ = -1;
     bool mirroredState_ = false;
+    // OpenGL 4.2 and later can start a draw at any instance: the vertex arrays then point at
+    // the instance buffer once, and a draw changes no vertex state (changing it costs a
+    // software driver far more than the draw).
+    bool baseInstance_ = false;
     bool reportedGlError_ = false;
 };
 
 bool GlRenderer::init() {
-    meshProgram_ = link(kMeshVertex, kMeshFragment);
-    skyProgram_ = link(kSkyVertex, kSkyFragment);
+    meshProgram_ = linkProgram(kMeshVertex, kMeshFragment);
+    skyProgram_ = linkProgram(kSkyVertex, kSkyFragment);
     if (!meshProgram_ || !skyProgram_) return false;
     auto mloc = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-    mu_ = {mloc("uViewProj"), mloc("uModel"), mloc("uNormalMat"), mloc("uColor"), mloc("uUnlit"),
-           mloc("uCamPos"),   mloc("uToSun"), mloc("uSun"),       mloc("uAmbient"), mloc("uFog"),
-           mloc("uFog01")};
+    mu_ = {mloc("uViewProj"), mloc("uUnlit"), mloc("uCamPos"), mloc("uToSun"),
+           mloc("uSun"),      mloc("uAmbient"), mloc("uFog"), mloc("uFog01")};
     auto sloc = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
     su_ = {sloc("uForward"), sloc("uRightTan"), sloc("uUpTan"), sloc("uSkyTop"),
            sloc("uSkyHorizon"), sloc("uFog"), sloc("uToSun"), sloc("uSun")};
 
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    baseInstance_ = major > 4 || (major == 4 && minor >= 2);
     glGenVertexArrays(1, &skyVao_);
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
+    glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
-    glDisableVertexAttribArray(1);
-    glVertexAttrib3f(1, 0, 1, 0);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+    glDisableVertexAttribArray(kNormal);
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
                           reinterpret_cast<void*>(offsetof(LineVertex, color)));
     glBindVertexArray(0);
 
     dead_.reserve(64);
     deadSwap_.reserve(64);
-    opaque_.reserve(1024);
+    instances_.reserve(2048);
+    draws_.reserve(1024);
+    pending_.reserve(2048);
     transparent_.reserve(256);
     cameraOrder_.reserve(8);
     setMeshReleaseHook(&GlRenderer::onMeshReleased, this);
@@ -282,6 +255,12 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
     }
+    for (GpuBatch& b : gpuBatches_) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ibo);
+    }
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &lineVbo_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteVertexArrays(1, &skyVao_);
@@ -312,7 +291,8 @@ void GlRenderer::evictDeadMeshes() {
     deadSwap_.clear();
 }
 
-const GpuMesh* GlRenderer::gpuMesh(const MeshData& m) {
+
+GpuMesh* GlRenderer::gpuMesh(const MeshData& m) {
     auto it = meshes_.find(&m);
     if (it != meshes_.end() && it->second.vertexCount == m.positions.size() &&
         it->second.indexCount == GLsizei(m.indices.size()))
@@ -323,33 +303,82 @@ const GpuMesh* GlRenderer::gpuMesh(const MeshData& m) {
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
     }
-    upload_.resize(m.positions.size());
-    for (size_t i = 0; i < m.positions.size(); ++i) {
-        Vertex& v = upload_[i];
-        Vec3 p = m.positions[i];
-        Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::up();
-        Color c = i < m.colors.size() ? m.colors[i] : Color::white();
-        v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}};
+    g.lod.reset();
+    if (m.grid > 0) {
+        auto lod = std::make_unique<TerrainLod>(buildTerrainLod(m, kChunkCells));
+        if (!lod->chunks.empty()) g.lod = std::move(lod);
     }
+    auto put = [&](size_t i, Vec3 p, Vec3 n, Color c) {
+        upload_[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}};
+    };
+    if (g.lod) {
+        const TerrainLod& l = *g.lod;
+        upload_.resize(l.positions.size());
+        for (size_t i = 0; i < l.positions.size(); ++i) put(i, l.positions[i], l.normals[i], l.colors[i]);
+    } else {
+        upload_.resize(m.positions.size());
+        for (size_t i = 0; i < m.positions.size(); ++i)
+            put(i, m.positions[i], i < m.normals.size() ? m.normals[i] : Vec3::up(),
+                i < m.colors.size() ? m.colors[i] : Color::white());
+    }
+    const std::vector<uint32_t>& indices = g.lod ? g.lod->indices : m.indices;
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Vertex)), upload_.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
-                 m.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
+    enableInstanceAttributes();
     glBindVertexArray(0);
     g.indexCount = GLsizei(m.indices.size());
     g.vertexCount = m.positions.size();
+    g.drawCount = GLsizei(indices.size());
     return &g;
+}
+
+void GlRenderer::uploadBatches() {
+    const auto& batches = batches_.batches();
+    gpuBatches_.resize(batches.size());
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const StaticBatch& b = batches[i];
+        GpuBatch& g = gpuBatches_[i];
+        if (g.version == b.version) continue;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glEnableVertexAttribArray(kPosition);
+            glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), nullptr);
+            glEnableVertexAttribArray(kNormal);
+            glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                                  reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
+            glEnableVertexAttribArray(kColor);
+            glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                                  reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+            enableInstanceAttributes();
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size() * sizeof(BatchVertex)),
+                     b.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.indices.size() * sizeof(uint32_t)),
+                     b.indices.data(), GL_STATIC_DRAW);
+        g.count = GLsizei(b.indices.size());
+        g.version = b.version;
+    }
+    glBindVertexArray(0);
 }
 
 void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
@@ -358,8 +387,10 @@ void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     // every item: a view turning onto what it has never drawn neither uploads nor allocates.
     for (const DrawItem& item : frame.items)
         if (item.mesh && !item.mesh->indices.empty()) gpuMesh(*item.mesh);
-    opaque_.reserve(frame.items.size());
-    transparent_.reserve(frame.items.size());
+    const size_t n = frame.items.size();
+    pending_.reserve(n);
+    transparent_.reserve(n);
+    instances_.reserve(n + 1);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, widthPx, heightPx);
     glDepthMask(GL_TRUE);
@@ -367,6 +398,9 @@ void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (widthPx <= 0 || heightPx <= 0) return;
+
+    batches_.update(frame.items);
+    uploadBatches();
 
     // Cameras by depth; a stable insertion sort (a few cameras, no allocation).
     cameraOrder_.clear();
@@ -385,6 +419,7 @@ void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     glViewport(0, 0, widthPx, heightPx);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -431,6 +466,118 @@ void GlRenderer::drawBorder(const CameraView& cam, int widthPx, int heightPx) {
     }
 }
 
+// Everything this camera sees, as opaque draws (grouped, near to far), see-through items
+// (far to near) and the instances they read.
+void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const Frustum& frustum,
+                         float pixelsPerUnit) {
+    instances_.clear();
+    draws_.clear();
+    pending_.clear();
+    transparent_.clear();
+    auto tooSmall = [&](const Bounds& wb, float dist) {
+        float r = length(wb.extents());
+        return dist > r && r * pixelsPerUnit < kMinRadiusPixels * dist;
+    };
+    const Lighting& l = frame.lighting;
+    for (uint32_t i = 0; i < frame.items.size(); ++i) {
+        if (batches_.merged(i)) continue;
+        const DrawItem& item = frame.items[i];
+        if (!item.mesh || item.mesh->indices.empty()) continue;
+        Bounds wb = item.mesh->bounds.transformed(item.world);
+        if (!frustum.intersects(wb)) continue;
+        Vec3 d = wb.center() - cam.position;
+        float dist2 = dot(d, d);
+        if (tooSmall(wb, std::sqrt(dist2))) continue;
+        bool mirrored = mirrors(item.world);
+        const MeshData* mesh = item.mesh;
+        if (mesh->coarser) {
+            float dist = std::sqrt(dist2), r = length(wb.extents());
+            float radiusPx = dist > r ? r * pixelsPerUnit / dist : 1e9f;
+            while (mesh->coarser && roundEnough(mesh->coarser->segments, radiusPx)) mesh = mesh->coarser.get();
+        }
+        if (item.color.a < 1) {
+            transparent_.push_back({dist2, i, uint32_t(instances_.size()), mesh});
+            instances_.push_back(instanceOf(item.world, item.color));
+            continue;
+        }
+        if (item.mesh->grid > 0) {
+            const GpuMesh* g = gpuMesh(*item.mesh);
+            if (g->lod) {
+                uint32_t instance = uint32_t(instances_.size());
+                instances_.push_back(instanceOf(item.world, item.color));
+                float scale = largestScale(item.world);
+                LodView view{pixelsPerUnit * scale, l.fogStart, l.fogEnd};
+                const auto& chunks = g->lod->chunks;
+                chunkLevel_.assign(chunks.size(), -1);
+                for (size_t c = 0; c < chunks.size(); ++c) {
+                    Bounds cb = chunks[c].bounds.transformed(item.world);
+                    if (!frustum.intersects(cb)) continue;
+                    chunkLevel_[c] = int8_t(chooseTerrainLevel(chunks[c], distanceToBox(cam.position, cb), view));
+                }
+                for (uint32_t c = 0; c < chunks.size(); ++c) {
+                    int level = chunkLevel_[c];
+                    if (level < 0) continue;
+                    uint8_t skirts = 0;
+                    for (int e = 0; e < TerrainLod::kEdges; ++e) {
+                        int n = chunks[c].neighbour[e];
+                        if (n >= 0 && chunkLevel_[size_t(n)] >= 0 && chunkLevel_[size_t(n)] != level)
+                            skirts |= uint8_t(1 << e);
+                    }
+                    float dist = distanceToBox(cam.position, chunks[c].bounds.transformed(item.world));
+                    draws_.push_back({dist * dist, Kind::Chunk, item.unlit, mirrored, instance, 1, g, c,
+                                      uint32_t(level), skirts});
+                }
+                continue;
+            }
+        }
+        pending_.push_back({mesh, item.unlit, mirrored, dist2, i});
+    }
+
+    // Items sharing a mesh and shading: one instanced draw, its copies near to far.
+    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.unlit != b.unlit) return a.unlit < b.unlit;
+        if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+        return a.key < b.key;
+    });
+    for (size_t k = 0; k < pending_.size();) {
+        const Pending& p = pending_[k];
+        size_t e = k;
+        uint32_t first = uint32_t(instances_.size());
+        while (e < pending_.size() && pending_[e].mesh == p.mesh && pending_[e].unlit == p.unlit &&
+               pending_[e].mirrored == p.mirrored) {
+            const DrawItem& item = frame.items[pending_[e].item];
+            instances_.push_back(instanceOf(item.world, item.color));
+            ++e;
+        }
+        draws_.push_back({p.key, Kind::Group, p.unlit, p.mirrored, first, uint32_t(e - k),
+                          gpuMesh(*p.mesh), 0, 0});
+        k = e;
+    }
+
+    // The merged scenery, placed and coloured already.
+    const auto& batches = batches_.batches();
+    uint32_t identity = UINT32_MAX;
+    for (uint32_t b = 0; b < batches.size(); ++b) {
+        if (batches[b].indices.empty() || !frustum.intersects(batches[b].bounds)) continue;
+        float dist = distanceToBox(cam.position, batches[b].bounds);
+        if (tooSmall(batches[b].bounds, length(batches[b].bounds.center() - cam.position))) continue;
+        if (identity == UINT32_MAX) {
+            identity = uint32_t(instances_.size());
+            instances_.push_back(instanceOf(Mat4{}, Color::white()));
+        }
+        draws_.push_back({dist * dist, Kind::Batch, batches[b].unlit, false, identity, 1, nullptr, b, 0});
+    }
+    // The ground last: it lies behind nearly everything else, and what is already drawn in
+    // front of it spares its fragments.
+    std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
+        bool ga = a.kind == Kind::Chunk, gb = b.kind == Kind::Chunk;
+        return ga != gb ? gb : a.key < b.key;
+    });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const SeeThrough& a, const SeeThrough& b) { return a.key > b.key; });
+}
+
 void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int widthPx, int heightPx) {
     PixelRect r = viewportPixels(cam, widthPx, heightPx);
     int x = r.x, y = r.y, w = r.w, h = r.h;
@@ -441,10 +588,7 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (cam.clearSky) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawSky(frame.lighting, cam, aspect);
-    } else if (cam.background.a > 0) {
+    if (!cam.clearSky && cam.background.a > 0) {
         glClearColor(cam.background.r, cam.background.g, cam.background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
@@ -454,6 +598,19 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     Mat4 viewProj = Mat4::perspective(cam.fovY, aspect, cam.zNear, cam.zFar) *
                     Mat4::lookAtView(cam.position, cam.rotation);
     Frustum frustum = Frustum::fromViewProjection(viewProj);
+    float pixelsPerUnit = float(h) * 0.5f / std::tan(cam.fovY * 0.5f * 3.14159265f / 180.0f);
+    collect(frame, cam, frustum, pixelsPerUnit);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else if (bytes > 0) {
+        // A fresh store each time, so the driver need not wait for the last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
 
     const Lighting& l = frame.lighting;
     glUseProgram(meshProgram_);
@@ -477,34 +634,113 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
 
     // Opaque near to far, so hidden fragments fail the depth test before they are shaded
     // (the fill rate is what a software rasteriser runs short of).
-    opaque_.clear();
-    transparent_.clear();
-    for (uint32_t i = 0; i < frame.items.size(); ++i) {
-        const DrawItem& item = frame.items[i];
-        if (!item.mesh || item.mesh->indices.empty()) continue;
-        Bounds wb = item.mesh->bounds.transformed(item.world);
-        if (!frustum.intersects(wb)) continue;
-        Vec3 d = wb.center() - cam.position;
-        (item.color.a < 1 ? transparent_ : opaque_).push_back({dot(d, d), i});
+    for (const Draw& d : draws_) execute(d);
+
+    // The sky only where nothing opaque was drawn.
+    if (cam.clearSky) {
+        drawSky(frame.lighting, cam, aspect);
+        glUseProgram(meshProgram_);
     }
-    std::sort(opaque_.begin(), opaque_.end(),
-              [](const Pending& a, const Pending& b) { return a.key < b.key; });
-    for (const Pending& p : opaque_) drawItem(frame.items[p.item]);
 
     if (frame.showDebug && !frame.debugLines.empty()) drawLines(frame, viewProj);
 
     if (!transparent_.empty()) {
-        std::sort(transparent_.begin(), transparent_.end(),
-                  [](const Pending& a, const Pending& b) { return a.key > b.key; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(meshProgram_);
-        for (const Pending& p : transparent_) drawItem(frame.items[p.item]);
+        for (const SeeThrough& t : transparent_) {
+            const DrawItem& item = frame.items[t.item];
+            execute({t.key, Kind::Group, item.unlit, mirrors(item.world), t.instance, 1,
+                     gpuMesh(*t.mesh), 0, 0});
+        }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
     if (mirroredState_) glFrontFace(GL_CCW);
+}
+
+void GlRenderer::setShading(bool unlit, bool mirrored) {
+    if (int(unlit) != unlitState_) {
+        glUniform1i(mu_.unlit, unlit ? 1 : 0);
+        unlitState_ = unlit ? 1 : 0;
+    }
+    // A mirroring pose turns the winding over on screen.
+    if (mirrored != mirroredState_) {
+        glFrontFace(mirrored ? GL_CW : GL_CCW);
+        mirroredState_ = mirrored;
+    }
+}
+
+// The per-instance attributes of the bound vertex array: the pose, the normal matrix and
+// the tint, one set per instance.
+void GlRenderer::enableInstanceAttributes() {
+    for (GLuint a = kModel; a <= kTint; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    if (baseInstance_) pointInstances(0);
+}
+
+// Points the bound vertex array's per-instance attributes at one instance of this camera's
+// buffer: without a base instance, how a draw starts at its own instances.
+void GlRenderer::pointInstances(uint32_t instance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t base = size_t(instance) * sizeof(Instance);
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(kNormalMat + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+    glVertexAttribPointer(kTint, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, tint)));
+}
+
+void GlRenderer::drawInstanced(GLsizei count, size_t firstIndex, uint32_t instance, uint32_t instances) {
+    void* at = reinterpret_cast<void*>(firstIndex * sizeof(uint32_t));
+    if (baseInstance_) {
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, count, GL_UNSIGNED_INT, at, GLsizei(instances),
+                                            instance);
+    } else {
+        pointInstances(instance);
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, at, GLsizei(instances));
+    }
+}
+
+void GlRenderer::execute(const Draw& d) {
+    setShading(d.unlit, d.mirrored);
+    switch (d.kind) {
+        case Kind::Group:
+            glBindVertexArray(d.mesh->vao);
+            if (!d.mesh->lod) {
+                drawInstanced(d.mesh->drawCount, 0, d.instance, d.instances);
+                break;
+            }
+            // A see-through terrain: every chunk at full detail.
+            for (const TerrainLod::Chunk& c : d.mesh->lod->chunks)
+                drawInstanced(GLsizei(c.levels[0].count), c.levels[0].first, d.instance, d.instances);
+            break;
+        case Kind::Chunk: {
+            glBindVertexArray(d.mesh->vao);
+            const TerrainLod::Level& l = d.mesh->lod->chunks[d.first].levels[d.count];
+            // The surface and the skirts it needs, in as few calls as they run together.
+            uint32_t from = l.first, to = l.first + l.count;
+            for (int e = 0; e < TerrainLod::kEdges; ++e) {
+                if (!(d.skirts & (1 << e)) || !l.skirtCount[e]) continue;
+                if (l.skirtFirst[e] != to) {
+                    drawInstanced(GLsizei(to - from), from, d.instance, 1);
+                    from = l.skirtFirst[e];
+                }
+                to = l.skirtFirst[e] + l.skirtCount[e];
+            }
+            drawInstanced(GLsizei(to - from), from, d.instance, 1);
+            break;
+        }
+        case Kind::Batch:
+            glBindVertexArray(gpuBatches_[d.first].vao);
+            drawInstanced(gpuBatches_[d.first].count, 0, d.instance, 1);
+            break;
+    }
 }
 
 void GlRenderer::drawSky(const Lighting& l, const CameraView& cam, float aspect) {
@@ -521,35 +757,16 @@ void GlRenderer::drawSky(const Lighting& l, const CameraView& cam, float aspect)
     uniform(su_.fog, l.fog);
     uniform(su_.toSun, -normalize(l.sunDirection));
     uniform(su_.sun, l.sun);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-}
-
-void GlRenderer::drawItem(const DrawItem& item) {
-    const GpuMesh* g = gpuMesh(*item.mesh);
-    float nm[9];
-    normalMatrix(item.world, nm);
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, item.world.m);
-    glUniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, nm);
-    glUniform4f(mu_.color, item.color.r, item.color.g, item.color.b, item.color.a);
-    int unlit = item.unlit ? 1 : 0;
-    if (unlit != unlitState_) {
-        glUniform1i(mu_.unlit, unlit);
-        unlitState_ = unlit;
-    }
-    // A mirroring pose turns the winding over on screen.
-    bool mirrored = mirrors(item.world);
-    if (mirrored != mirroredState_) {
-        glFrontFace(mirrored ? GL_CW : GL_CCW);
-        mirroredState_ = mirrored;
-    }
-    glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawLines(const RenderFrame& frame, const Mat4& viewProj) {
@@ -565,14 +782,14 @@ void GlRenderer::drawLines(const RenderFrame& frame, const Mat4& viewProj) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), lineVerts_.data());
-    Mat4 identity;
-    const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // The line array has no per-instance attributes: these constants stand in for them.
+    glVertexAttrib3f(kNormal, 0, 1, 0);
+    const float column[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kModel + c, column[c]);
+    for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(kNormalMat + c, column[c]);
+    glVertexAttrib4f(kTint, 1, 1, 1, 1);
     glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, identity.m);
-    glUniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, nm);
-    glUniform4f(mu_.color, 1, 1, 1, 1);
-    glUniform1i(mu_.unlit, 1);
-    unlitState_ = 1;
+    setShading(true, false);
     bool blend = false;
     for (const DebugLine& l : frame.debugLines) blend = blend || l.color.a < 1;
     if (blend) {

@@ -456,3 +456,70 @@ TEST(MeshRelease, ReportsTheMeshBeforeItIsFreed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeshSharing, EqualDescriptionsShareOneMeshAnyDifferenceBuildsAnother) {
+    MeshDesc base = make(Shape::Terrain);
+    base.size = {100, 1, 100};
+    base.resolution = 8;
+    base.hills = {{0, 0, 10, 20}};
+    auto a = buildMesh(base), again = buildMesh(base);
+    EXPECT_EQ(a.get(), again.get()) << "built twice";
+    struct Change {
+        const char* what;
+        void (*apply)(MeshDesc&);
+    };
+    const Change changes[] = {
+        {"shape", [](MeshDesc& d) { d.shape = Shape::Plane; }},
+        {"size", [](MeshDesc& d) { d.size.z = 101; }},
+        {"resolution", [](MeshDesc& d) { d.resolution = 9; }},
+        {"base", [](MeshDesc& d) { d.base = 0.5f; }},
+        {"hill height", [](MeshDesc& d) { d.hills[0].height = 11; }},
+        {"one more hill", [](MeshDesc& d) { d.hills.push_back({5, 5, 1, 1}); }},
+        {"markings", [](MeshDesc& d) { d.markings.g = 0.5f; }},
+        {"segments", [](MeshDesc& d) { d.segments = 17; }},
+    };
+    for (const Change& c : changes) {
+        MeshDesc d = base;
+        c.apply(d);
+        EXPECT_NE(buildMesh(d).get(), a.get()) << c.what;
+    }
+}
+
+TEST(MeshSharing, AMeshNoOneHoldsIsBuiltAfreshAndReported) {
+    std::vector<const MeshData*> released;
+    setMeshReleaseHook(
+        [](const MeshData* m, void* user) { static_cast<std::vector<const MeshData*>*>(user)->push_back(m); },
+        &released);
+    MeshDesc d = make(Shape::Box);
+    d.size = {3, 1, 2};
+    auto first = buildMesh(d);
+    const MeshData* old = first.get();
+    first.reset();
+    EXPECT_EQ(released, std::vector<const MeshData*>{old});
+    auto second = buildMesh(d);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->positions.size(), 24u) << "a dead mesh handed out again";
+    setMeshReleaseHook(nullptr, nullptr);
+}
+
+TEST(MeshSharing, RoundShapesCarryCoarserVersionsDownToSixSegments) {
+    for (Shape s : {Shape::Sphere, Shape::Cylinder, Shape::Cone, Shape::Capsule, Shape::Torus}) {
+        MeshDesc d = make(s);
+        d.segments = 32;
+        auto m = buildMesh(d);
+        std::vector<int> chain;
+        for (const MeshData* k = m.get(); k; k = k->coarser.get()) {
+            chain.push_back(k->segments);
+            EXPECT_NEAR(k->bounds.max.x, m->bounds.max.x, 1e-4f) << shapeName(s) << " changes its size";
+        }
+        EXPECT_EQ(chain, (std::vector<int>{32, 16, 8})) << shapeName(s);
+        MeshDesc fewer = d;
+        fewer.segments = 16;
+        EXPECT_EQ(m->coarser.get(), buildMesh(fewer).get()) << "the coarser one is the shared mesh";
+    }
+    EXPECT_EQ(buildMesh(make(Shape::Box))->coarser, nullptr);
+}
+
+}  // namespace

@@ -219,6 +219,83 @@ TEST_F(RenderTest, AMeshBornWhereADeadOneLivedIsUploadedAfresh) {
     EXPECT_GT(draw(f).share(yellow), 0.99) << (big.get() == oldAddress ? "same address" : "new address");
 }
 
+// Share of pixels where two pictures differ by more than `tolerance` in some channel.
+double differing(const Picture& a, const Picture& b, int tolerance) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.px.size(); i += 3)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a.px[i + c]) - int(b.px[i + c])) > tolerance) {
+                ++n;
+                break;
+            }
+    return double(n) / double(kW * kH);
+}
+
+// Identities for every item, new ones each call: the renderer has never seen them, so it
+// draws each item apart (nothing merged yet).
+void freshIdentities(RenderFrame& f) {
+    static uint64_t next = 1u << 30;
+    for (DrawItem& d : f.items) d.id = next++;
+}
+
+// The airfield, plus what merging must get right: a mirrored wedge, an unlit marker and a
+// big red box right in front of the camera.
+struct MergeScene {
+    std::unique_ptr<demo::Scene> scene = demo::airfield();
+    size_t redBox = 0;
+    MergeScene() {
+        demo::Scene& s = *scene;
+        const MeshData* wedge = s.mesh(demo::shape(MeshDesc::Shape::Wedge));
+        s.add(wedge, {-9, 4, 10}, Color{0.3f, 0.6f, 0.9f}, fromEuler(0, 30, 0), {-3, 3, 3});
+        const MeshData* ball = s.mesh(demo::shape(MeshDesc::Shape::Sphere));
+        size_t marker = s.add(ball, {9, 7, 20}, Color{1, 0.5f, 0}, {}, {2, 2, 2});
+        s.frame.items[marker].unlit = true;
+        redBox = s.add(s.mesh(demo::shape(MeshDesc::Shape::Box)), {0, 8, -10}, Color{0.9f, 0.1f, 0.1f}, {},
+                       {3, 3, 3});
+        freshIdentities(s.frame);
+    }
+};
+
+TEST_F(RenderTest, SceneryThatStaysPutLooksTheSameMerged) {
+    MergeScene m;
+    RenderFrame& f = m.scene->frame;
+    Picture apart = draw(f);
+    for (int k = 0; k < 6; ++k) draw(f);   // still long enough to be merged
+    Picture merged = draw(f);
+    // Edges may land a pixel apart (placed by the CPU instead of the shader), no more.
+    EXPECT_LT(differing(apart, merged, 24), 0.001) << "merged scenery is drawn differently";
+}
+
+// After merging, whatever changes about an item shows in the very next frame, exactly as
+// the changed frame looks to a renderer that never merged anything.
+TEST_F(RenderTest, MergedSceneryFollowsEveryChange) {
+    struct Change {
+        const char* what;
+        void (*apply)(RenderFrame&, size_t box);
+    };
+    const Change changes[] = {
+        {"moved", [](RenderFrame& f, size_t b) { f.items[b].world = Mat4::trs({4, 8, -10}, Quat{}, {3, 3, 3}); }},
+        {"recoloured", [](RenderFrame& f, size_t b) { f.items[b].color = Color{0.1f, 0.2f, 0.9f, 1}; }},
+        {"see-through", [](RenderFrame& f, size_t b) { f.items[b].color.a = 0.4f; }},
+        {"unlit", [](RenderFrame& f, size_t b) { f.items[b].unlit = true; }},
+        {"hidden", [](RenderFrame& f, size_t b) { f.items.erase(f.items.begin() + std::ptrdiff_t(b)); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        MergeScene m;
+        RenderFrame& f = m.scene->frame;
+        for (int k = 0; k < 8; ++k) draw(f);
+        c.apply(f, m.redBox);
+        Picture now = draw(f);
+        RenderFrame reference = f;
+        freshIdentities(reference);
+        Picture expected = draw(reference);
+        // The box covers about 1% of the picture: drawn where it was, or as it was, it
+        // would differ ten times as much.
+        EXPECT_LT(differing(now, expected, 24), 0.001);
+    }
+}
+
 TEST_F(RenderTest, EmptyFrameClearsAndWritesAPicture) {
     RenderFrame f;
     Picture p = draw(f);

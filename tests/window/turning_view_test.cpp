@@ -44,7 +44,8 @@ TEST(TurningView, DrawsWhatItHasNotSeenYetWithoutAllocating) {
     ASSERT_FALSE(frame.cameras.empty());
     const eng::Quat ahead = frame.cameras[0].rotation;
     const int w = window->width(), h = window->height();
-    for (int i = 0; i < 3; ++i) renderer->draw(frame, w, h);   // the view ahead, at size
+    // The view ahead, at size, long enough for scenery that stays put to be merged.
+    for (int i = 0; i < 8; ++i) renderer->draw(frame, w, h);
 
     // Round the compass from the same spot: every quarter brings scenery never drawn before.
     for (float yaw : {90.f, 180.f, 270.f}) {

@@ -1,0 +1,159 @@
+#include "engine/gl/static_batches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+bool mergeable(const DrawItem& item) {
+    return item.id != 0 && item.mesh && !item.mesh->indices.empty() && item.mesh->grid == 0 &&
+           item.color.a >= 1;
+}
+
+// Cofactors of the upper 3x3, signed so normals stay outward under mirroring: the
+// inverse transpose up to a positive scale, as the renderer gives the shader.
+void normalMatrix(const Mat4& w, float out[9]) {
+    const float* m = w.m;
+    float a[3][3] = {{m[0], m[4], m[8]}, {m[1], m[5], m[9]}, {m[2], m[6], m[10]}};
+    float c[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) {
+            int r1 = (r + 1) % 3, r2 = (r + 2) % 3, k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+            c[r][k] = a[r1][k1] * a[r2][k2] - a[r1][k2] * a[r2][k1];
+        }
+    float det = a[0][0] * c[0][0] + a[0][1] * c[0][1] + a[0][2] * c[0][2];
+    float s = det < 0 ? -1.0f : 1.0f;
+    for (int k = 0; k < 3; ++k)
+        for (int r = 0; r < 3; ++r) out[k * 3 + r] = c[r][k] * s;
+}
+
+bool mirrors(const Mat4& w) {
+    const float* m = w.m;
+    Vec3 x{m[0], m[1], m[2]}, y{m[4], m[5], m[6]}, z{m[8], m[9], m[10]};
+    return dot(cross(x, y), z) < 0;
+}
+
+Bounds merge(const Bounds& a, const Bounds& b) {
+    return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)},
+            {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)}};
+}
+
+// The byte a colour channel is uploaded as, read back as the shader reads it.
+float asUploaded(float v) { return float(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) / 255.0f; }
+
+}  // namespace
+
+void StaticBatches::update(const std::vector<DrawItem>& items) {
+    ++frame_;
+    merged_.assign(items.size(), 0);
+    itemSeen_.assign(items.size(), nullptr);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (!mergeable(item)) continue;
+        auto [it, fresh] = seen_.try_emplace(item.id);
+        Seen& s = it->second;
+        if (s.frame == frame_) continue;   // the same identity twice: draw both apart
+        s.frame = frame_;
+        itemSeen_[i] = &s;
+        bool same = !fresh && s.mesh == item.mesh && s.unlit == item.unlit && s.color == item.color &&
+                    std::memcmp(s.world.m, item.world.m, sizeof s.world.m) == 0;
+        if (!same) {
+            if (s.batch >= 0) {
+                leave(s);
+                ++s.departures;
+            }
+            s.mesh = item.mesh;
+            s.world = item.world;
+            s.color = item.color;
+            s.unlit = item.unlit;
+            s.stillFrames = 0;
+        } else if (s.stillFrames < UINT32_MAX) {
+            ++s.stillFrames;
+        }
+        uint32_t settle = kSettleFrames << std::min(s.departures, 10u);
+        if (s.batch < 0 && s.stillFrames >= settle) {
+            s.batch = batchFor(item);
+            batches_[size_t(s.batch)].dirty = anyDirty_ = true;
+        }
+        merged_[i] = s.batch >= 0;
+    }
+    // Gone since the last frame: hidden, disabled, destroyed or see-through now.
+    for (auto it = seen_.begin(); it != seen_.end();) {
+        if (it->second.frame == frame_) {
+            ++it;
+            continue;
+        }
+        if (it->second.batch >= 0) leave(it->second);
+        it = seen_.erase(it);
+    }
+    if (anyDirty_) rebuild(items);
+}
+
+int32_t StaticBatches::batchFor(const DrawItem& item) {
+    Vec3 c = item.mesh->bounds.transformed(item.world).center();
+    auto cell = [](float v) { return uint64_t(uint32_t(int32_t(std::floor(v / kPatch)))) & 0x7fffffffu; };
+    uint64_t key = cell(c.x) << 32 | cell(c.z) << 1 | (item.unlit ? 1u : 0u);
+    auto [it, fresh] = patches_.try_emplace(key, int32_t(batches_.size()));
+    if (fresh) {
+        batches_.emplace_back();
+        batches_.back().unlit = item.unlit;
+    }
+    return it->second;
+}
+
+void StaticBatches::leave(Seen& s) {
+    batches_[size_t(s.batch)].dirty = anyDirty_ = true;
+    s.batch = -1;
+}
+
+void StaticBatches::rebuild(const std::vector<DrawItem>& items) {
+    for (StaticBatch& b : batches_)
+        if (b.dirty) {
+            b.vertices.clear();
+            b.indices.clear();
+            b.bounds = {};
+        }
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!merged_[i]) continue;
+        StaticBatch& b = batches_[size_t(itemSeen_[i]->batch)];
+        if (!b.dirty) continue;
+        const DrawItem& item = items[i];
+        const MeshData& m = *item.mesh;
+        float nm[9];
+        normalMatrix(item.world, nm);
+        Bounds wb = m.bounds.transformed(item.world);
+        b.bounds = b.vertices.empty() ? wb : merge(b.bounds, wb);
+        uint32_t base = uint32_t(b.vertices.size());
+        for (size_t v = 0; v < m.positions.size(); ++v) {
+            Vec3 p = item.world.transformPoint(m.positions[v]);
+            Vec3 n = v < m.normals.size() ? m.normals[v] : Vec3::up();
+            Color c = v < m.colors.size() ? m.colors[v] : Color::white();
+            BatchVertex bv;
+            bv.pos[0] = p.x, bv.pos[1] = p.y, bv.pos[2] = p.z;
+            for (int r = 0; r < 3; ++r) bv.normal[r] = nm[r] * n.x + nm[3 + r] * n.y + nm[6 + r] * n.z;
+            bv.color[0] = asUploaded(c.r) * item.color.r;
+            bv.color[1] = asUploaded(c.g) * item.color.g;
+            bv.color[2] = asUploaded(c.b) * item.color.b;
+            bv.color[3] = asUploaded(c.a) * item.color.a;
+            b.vertices.push_back(bv);
+        }
+        // A mirroring pose turns the winding over: put it back.
+        bool flip = mirrors(item.world);
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            uint32_t a = base + m.indices[t], c1 = base + m.indices[t + 1], c2 = base + m.indices[t + 2];
+            if (flip) std::swap(c1, c2);
+            b.indices.insert(b.indices.end(), {a, c1, c2});
+        }
+    }
+    for (StaticBatch& b : batches_)
+        if (b.dirty) {
+            b.dirty = false;
+            ++b.version;
+        }
+    anyDirty_ = false;
+}
+
+}  // namespace eng
