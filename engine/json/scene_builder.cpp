@@ -1,6 +1,7 @@
 #include "engine/json/scene_builder.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -164,14 +165,15 @@ private:
     int readScattered(const Json& j, const Json& spec, int parent, const std::string& slotName, const Where& w) {
         Where ws = w.key("scatter");
         const ScatterSpec s = readScatter(spec, ws, doc_);
-        const MeshDesc* ground = nullptr;
+        // A copy: reading the copies grows the object list under any pointer into it.
+        std::optional<MeshDesc> ground;
         Vec3 groundAt, parentAt;
         if (!s.onTerrain.empty()) {
             Where wt = ws.key("onTerrain");
             const int t = findRead(s.onTerrain);
             if (t < 0) wt.fail("'" + s.onTerrain + "' names no object read before this one");
-            ground = terrainOf(objects_[size_t(t)]);
-            if (!ground) wt.fail("'" + s.onTerrain + "' has no MeshRenderer with a terrain mesh");
+            if (const MeshDesc* m = terrainOf(objects_[size_t(t)])) ground = *m;
+            else wt.fail("'" + s.onTerrain + "' has no MeshRenderer with a terrain mesh");
             // Heights are taken straight down: nothing between the roots and the copies may turn or stretch.
             if (!level(t, groundAt)) wt.fail("'" + s.onTerrain + "' or an object above it is turned or scaled");
             if (parent >= 0 && !level(parent, parentAt))
