@@ -1,12 +1,15 @@
 #include "engine/json/scene_builder.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include "engine/json/field_ranges.h"
 #include "engine/json/field_values.h"
 #include "engine/json/load_error.h"
+#include "engine/json/scatter.h"
+#include "engine/mesh.h"
 
 namespace eng::json {
 
@@ -73,10 +76,10 @@ constexpr const char* kFlatScale = "a scale of zero flattens the object (its col
 
 const std::initializer_list<std::string_view> kObjectKeys = {
     "name", "tag", "layer", "active", "keepAcrossLoads", "position", "rotation", "scale",
-    "components", "children", "repeat"};
+    "components", "children", "repeat", "scatter"};
 const std::initializer_list<std::string_view> kCopyKeys = {
     "template", "overrides", "name", "tag", "layer", "active", "keepAcrossLoads", "position",
-    "rotation", "scale", "components", "children", "repeat"};
+    "rotation", "scale", "components", "children", "repeat", "scatter"};
 
 // A row stays a handful of objects in the file; this bounds what one typo can build.
 constexpr int kMaxRepeat = 1000;
@@ -133,12 +136,15 @@ private:
     // objects, the i-th moved by i steps from its own position.
     int readObject(const Json& j, int parent, const std::string& slotName, bool templateRoot) {
         auto rep = j.is_object() && !templateRoot ? j.find("repeat") : j.end();
-        if (rep == j.end()) return readOne(j, parent, slotName, templateRoot, {});
+        auto sca = j.is_object() && !templateRoot ? j.find("scatter") : j.end();
+        if (rep == j.end() && sca == j.end()) return readOne(j, parent, slotName, templateRoot, {});
         const std::string prefix = parent >= 0 ? objects_[size_t(parent)].path + "/" : std::string();
         auto nameIt = j.find("name");
         const bool named = nameIt != j.end() && nameIt->is_string() && !nameIt->get<std::string>().empty();
         std::string text = out_.file + ": object '" + prefix + (named ? nameIt->get<std::string>() : slotName) + "'";
         Where w = Where::start(text);
+        if (rep != j.end() && sca != j.end()) w.fail("an object is a row (\"repeat\") or a scatter, not both");
+        if (sca != j.end()) return readScattered(j, *sca, parent, slotName, w);
         Where wr = w.key("repeat");
         checkObject(*rep, {"count", "step"}, wr, doc_);
         auto count = rep->find("count");
@@ -152,6 +158,69 @@ private:
         int index = -1;
         for (int i = 0; i < n; ++i) index = readOne(j, parent, slotName, templateRoot, d * float(i));
         return index;
+    }
+
+    // "scatter": copies at seeded places of a ground rectangle, each moved there from its
+    // own position; on a terrain, lifted by the ground's height under it.
+    int readScattered(const Json& j, const Json& spec, int parent, const std::string& slotName, const Where& w) {
+        Where ws = w.key("scatter");
+        const ScatterSpec s = readScatter(spec, ws, doc_);
+        // A copy: reading the copies grows the object list under any pointer into it.
+        std::optional<MeshDesc> ground;
+        Vec3 groundAt, parentAt;
+        if (!s.onTerrain.empty()) {
+            Where wt = ws.key("onTerrain");
+            const int t = findRead(s.onTerrain);
+            if (t < 0) wt.fail("'" + s.onTerrain + "' names no object read before this one");
+            if (const MeshDesc* m = terrainOf(objects_[size_t(t)])) ground = *m;
+            else wt.fail("'" + s.onTerrain + "' has no MeshRenderer with a terrain mesh");
+            // Heights are taken straight down: nothing between the roots and the copies may turn or stretch.
+            if (!level(t, groundAt)) wt.fail("'" + s.onTerrain + "' or an object above it is turned or scaled");
+            if (parent >= 0 && !level(parent, parentAt))
+                wt.fail("the copies' parent or an object above it is turned or scaled");
+        }
+        int index = -1;
+        for (const ScatterPoint& p : scatterPoints(s, ws)) {
+            Vec3 offset{p.x, 0, p.z};
+            index = readOne(j, parent, slotName, false, offset);
+            ObjectDesc& o = objects_[size_t(index)];
+            if (ground) {
+                const Vec3 at = parentAt + o.position;
+                o.position.y += groundAt.y + terrainHeight(*ground, at.x - groundAt.x, at.z - groundAt.z) - parentAt.y;
+            }
+            if (s.randomYaw) o.rotation = normalize(fromEuler(0, p.yaw, 0) * o.rotation);
+        }
+        return index;
+    }
+
+    // The first object read so far with this path, as references write it; -1 when none.
+    int findRead(std::string_view path) const {
+        if (template_) path = innerPath(path);
+        else if (path.size() > 1 && path[0] == '/') path.remove_prefix(1);
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i] == path) return int(i);
+        return -1;
+    }
+
+    static const MeshDesc* terrainOf(const ObjectDesc& o) {
+        for (const ComponentDesc& c : o.components) {
+            if (!c.cls->isA("MeshRenderer")) continue;
+            for (const FieldValue& v : c.values)
+                if (auto* m = std::get_if<MeshDesc>(&v.data); m && m->shape == MeshDesc::Shape::Terrain) return m;
+        }
+        return nullptr;
+    }
+
+    // The object's place in the scene when neither it nor anything above it is turned or
+    // scaled; false otherwise.
+    bool level(int index, Vec3& at) const {
+        at = {};
+        for (int i = index; i >= 0; i = objects_[size_t(i)].parent) {
+            const ObjectDesc& o = objects_[size_t(i)];
+            if (!(o.rotation == Quat::identity()) || !(o.scale == Vec3{1, 1, 1})) return false;
+            at += o.position;
+        }
+        return true;
     }
 
     int readOne(const Json& j, int parent, const std::string& slotName, bool templateRoot, Vec3 offset) {

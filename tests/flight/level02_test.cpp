@@ -1,0 +1,135 @@
+// Level_02 flown to success: by the autopilot and by a pilot's held buttons through the
+// headless runner; from the main menu's scenario panel through the loading screen on a
+// real progress file; and, with the destination airport moved by its one position, the
+// autopilot still finds it and lands there.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "engine/ui.h"
+#include "flight_sim_run.h"
+#include "flight_world.h"
+#include "support/temp_files.h"
+
+namespace {
+
+struct Level02Flight {
+    const char* name;
+    const char* timeline;
+};
+
+// By hand: throttle held all the way (the climb meets the ceiling above every headland and
+// the fuel cans standing there), gear up after take-off; landing mode (throttle and reverse
+// together) from 150 s down to the runway with the gear lowered on the way; both let go
+// after the stop.
+const Level02Flight kFlights[] = {
+    {"Autopilot", "0.5 call Acelerar_Freiar.PilotoAutomatico true\n"},
+    {"ByHand",
+     "0 key down W\n"
+     "8 click Gear\n"
+     "150 key down S\n"
+     "190 click Gear\n"
+     "220 key up W\n"
+     "220.05 key up S\n"},
+};
+
+class Level02Flights : public ::testing::TestWithParam<Level02Flight> {};
+
+TEST_P(Level02Flights, EndInSuccessAndOpenLevel03) {
+    FlightSimRun run = runFlightSim("--scene Level_02 --until-outcome --seconds 300 --watch Avião", GetParam().timeline);
+    ASSERT_EQ(run.exitCode, 0);
+    const auto dump = nlohmann::json::parse(run.dump);
+    EXPECT_EQ(dump["scene"], "Level_02");
+    ASSERT_EQ(dump["outcome"], "success") << "at " << dump["objects"]["Avião"]["position"];
+    EXPECT_GT(dump["shared"]["pontuacao.combustivel"].get<double>(), 0) << "the cans on the way kept the tank from running dry";
+    EXPECT_EQ(dump["store"]["Level_03"], 1);
+    EXPECT_NE(dump["store"]["Level_04"], 1) << "only the next scenario opens";
+    const double z = dump["objects"]["Avião"]["position"][2].get<double>();
+    EXPECT_GT(z, 2350 - 250) << "on the destination runway";
+    EXPECT_LT(z, 2350 + 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level02, Level02Flights, ::testing::ValuesIn(kFlights),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Level_02 open in the progress file, Level_03 not: the scenario panel's button, the fly
+// button, the loading screen, the scenario; the autopilot's success is saved to the file.
+TEST(Level02FromTheMenu, TheScenarioButtonFliesItThroughLoadingAndTheWinOpensLevel03InTheFile) {
+    fg::TempDir dir("fg-level02-menu");
+    const std::string file = dir.file("progress.db");
+    {
+        auto earlier = eng::openSqliteStore(file);
+        earlier->setInt("Level_01", 1);
+        earlier->setInt("Level_02", 1);
+        earlier->flush();
+    }
+    eng::debugLog().setEcho(nullptr);
+    resetSharedState();
+    {
+        eng::WorldServices s = flightServices();
+        s.store = eng::openSqliteStore(file);
+        eng::World world(std::move(s));
+        ASSERT_TRUE(world.loadSceneNow("Menu"));
+        auto frame = [&] {
+            world.frame(1.0 / 60);
+            world.scenes().awaitRead();
+        };
+        auto click = [&](const char* path) {
+            eng::Object* o = world.find(path);
+            ASSERT_NE(o, nullptr) << path;
+            EXPECT_TRUE(world.ui().click(*o)) << path;
+            frame();
+        };
+        frame();
+        click("UI/Barra/BotaoCenario");
+        click("UI/PainelCenario/Lista/Conteudo/BotaoLevel_02");
+        click("UI/PainelCenario/VoarCenario");
+        EXPECT_EQ(world.scenes().activeName(), "Loading");
+        for (int i = 0; i < 600 && world.scenes().activeName() != "Level_02"; ++i) frame();
+        ASSERT_EQ(world.scenes().activeName(), "Level_02");
+        for (int i = 0; i < 30; ++i) frame();
+        ASSERT_NE(world.find("Avião"), nullptr) << "the chosen aircraft was placed";
+        Acelerar_Freiar_static::pilotoAutomatico = true;
+        for (int i = 0; i < 200 * 60 && !Colidiu::vitoria && !Colidiu::colidiu; ++i) frame();
+        ASSERT_TRUE(Colidiu::vitoria) << "crashed " << Colidiu::colidiu;
+        frame();
+        world.quit();
+    }
+    resetSharedState();
+    auto saved = eng::openSqliteStore(file);
+    EXPECT_EQ(saved->getInt("Level_03"), 1);
+    EXPECT_EQ(saved->getText("CenaEscolhida"), "Level_02");
+    EXPECT_NE(saved->getInt("Level_04"), 1);
+}
+
+// Moving the destination is one number: the runway, its landing and finish volumes, the
+// barrier past its end and the route's last waypoint all go with the airport's position.
+TEST(Level02Authoring, TheAutopilotLandsOnTheDestinationWhereverItsOnePositionPutsIt) {
+    std::ifstream in(contentRoot() + "/scenes/Level_02.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::regex place(R"("template": "aeroporto_chegada", "position": \[0, 0, 2350\])");
+    std::string scene = text.str();
+    ASSERT_TRUE(std::regex_search(scene, place)) << "the destination's one position";
+    scene = std::regex_replace(scene, place, R"("template": "aeroporto_chegada", "position": [0, 0, 2650])");
+    fg::TempDir dir("fg-level02-moved");
+    fg::writeAll(dir.file("Level_02.json"), scene);
+
+    FlightSimRun run = runFlightSim("--scene-file " + dir.file("Level_02.json") +
+                                        " --until-outcome --seconds 300 --watch Avião --watch AeroportoChegada/Waypoint_06",
+                                    "0.5 call Acelerar_Freiar.PilotoAutomatico true\n");
+    ASSERT_EQ(run.exitCode, 0);
+    const auto dump = nlohmann::json::parse(run.dump);
+    ASSERT_EQ(dump["outcome"], "success") << "at " << dump["objects"]["Avião"]["position"];
+    EXPECT_NEAR(dump["objects"]["AeroportoChegada/Waypoint_06"]["position"][2].get<double>(), 2650 - 102.5, 0.01);
+    const double z = dump["objects"]["Avião"]["position"][2].get<double>();
+    EXPECT_GT(z, 2650 - 250) << "on the moved runway";
+    EXPECT_LT(z, 2650 + 30);
+}
+
+}  // namespace
