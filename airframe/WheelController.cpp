@@ -27,8 +27,7 @@ void WheelController::RotateMesh() {
     eng::Vec3 position;
     eng::Quat rotation;
     wheelCollider->getWorldPose(position, rotation);
-    wheelMesh->setPosition(position);
-    wheelMesh->setRotation(rotation);
+    wheelMesh->setPositionAndRotation(position, rotation);
 }
 
 void WheelController::onStep() {

@@ -15,7 +15,12 @@ struct ObjectTable {
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static std::vector<Slot>& slots();
+    // Inline: every Ref read goes through it.
+    static std::vector<Slot>& slots() {
+        // Slot 0 is never used, so a default Ref (slot 0, generation 0) is always null.
+        static std::vector<Slot> s(1);
+        return s;
+    }
     static uint32_t acquire(Object* o);        // returns the slot index
     static void release(uint32_t index);      // bumps the generation, frees the slot
     static bool alive(uint32_t index, uint32_t generation) {

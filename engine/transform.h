@@ -81,6 +81,12 @@ private:
     std::vector<Transform*> children_;
     mutable Mat4 world_;
     mutable bool dirty_ = true;
+    // World rotation and position as last worked out; marked dirty with the matrix. The
+    // position alone skips building the matrix, which many readers never ask for.
+    mutable Quat worldRot_;
+    mutable bool rotDirty_ = true;
+    mutable Vec3 worldPos_;
+    mutable bool posDirty_ = true;
     uint64_t version_ = 1;
 };
 

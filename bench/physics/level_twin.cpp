@@ -93,6 +93,9 @@ LevelTwin::LevelTwin(eng::World& w) : impl_(std::make_unique<Impl>()) {
                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
         twin->setCollisionFlags(flags);
         twin->setUserIndex(layerOf(*o));
+        // Swept against tunnelling as ours is: a plain game sets the same thresholds.
+        twin->setCcdMotionThreshold(o->getCcdMotionThreshold());
+        twin->setCcdSweptSphereRadius(o->getCcdSweptSphereRadius());
         t.world.addRigidBody(twin.get());
         if (o->isStaticObject()) twin->forceActivationState(ISLAND_SLEEPING);
         else if (o->isKinematicObject()) twin->forceActivationState(DISABLE_DEACTIVATION);

@@ -344,6 +344,7 @@ public:
     bool process(const btBroadphaseProxy* proxy) override;
 
 private:
+    void test(const btCollisionObject& object, const Handle& h);
     void consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
                   const btTransform& pose);
     btVector3 from_{0, 0, 0}, to_{0, 0, 0};

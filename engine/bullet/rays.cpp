@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/bullet/bullet_physics.h"
 #include "engine/object.h"
@@ -226,6 +227,34 @@ bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVe
     return false;
 }
 
+// What the broadphase found for the ray under way: each object with the fraction at which
+// the segment enters its bounds. Kept for the thread, so casting allocates nothing once grown.
+struct Candidate {
+    float enter;
+    const btCollisionObject* object;
+    const Handle* handle;
+};
+thread_local std::vector<Candidate> candidates;
+
+// Where the segment from + s*d first enters the box; 0 when the slab test finds no crossing
+// (the broadphase's own test said it does: never leave such an object out).
+float entryFraction(const btVector3& from, const btVector3& d, const btVector3& mn, const btVector3& mx) {
+    float enter = 0, leave = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < kParallel) continue;
+        float inv = 1 / d[i];
+        float s0 = (mn[i] - from[i]) * inv, s1 = (mx[i] - from[i]) * inv;
+        if (s0 > s1) std::swap(s0, s1);
+        enter = std::max(enter, s0);
+        leave = std::min(leave, s1);
+    }
+    return enter <= leave ? enter : 0;
+}
+
+// Slack on a bounds entry before a candidate is passed over: rounding of the box test
+// against the exact one may differ by far less than a centimetre.
+constexpr float kEntrySlack = 0.01f;
+
 }  // namespace
 
 void RayQuery::cast(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to) {
@@ -244,19 +273,38 @@ void RayQuery::cast(btBroadphaseInterface& broadphase, const btVector3& from, co
         m_signs[i] = m_rayDirectionInverse[i] < 0;
     }
     m_lambda_max = len;
+    // Objects are tested nearest bounds first, and none whose bounds begin beyond the hit
+    // found so far: it could only be farther. The closest hit (equal ones to the lower id)
+    // does not depend on the order.
+    std::vector<Candidate>& found = candidates;
+    found.clear();
     broadphase.rayTest(from, to, *this);
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.enter < b.enter; });
+    const float slack = kEntrySlack / len;
+    for (const Candidate& c : found) {
+        if (hit && c.enter > fraction + slack) break;
+        test(*c.object, *c.handle);
+    }
+    found.clear();
 }
 
 bool RayQuery::process(const btBroadphaseProxy* proxy) {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const Handle* h = handleOf(object);
     if (!h || h->trigger || (skip && h->body == skip)) return true;
+    candidates.push_back({entryFraction(from_, to_ - from_, proxy->m_aabbMin, proxy->m_aabbMax), object, h});
+    return true;
+}
+
+void RayQuery::test(const btCollisionObject& obj, const Handle& handle) {
+    const btCollisionObject* object = &obj;
+    const Handle* h = &handle;
     const btCollisionShape* shape = object->getCollisionShape();
     const btTransform& pose = object->getWorldTransform();
     if (!shape->isCompound()) {
         const Collider::Impl* c = h->sys->colliderOf(*h, -1);
         if (c && onLayers(*c->comp, mask)) consider(*c, *object, *shape, pose);
-        return true;
+        return;
     }
     const auto* compound = static_cast<const btCompoundShape*>(shape);
     for (int i = 0; i < compound->getNumChildShapes(); ++i) {
@@ -264,7 +312,6 @@ bool RayQuery::process(const btBroadphaseProxy* proxy) {
         if (c && onLayers(*c->comp, mask))
             consider(*c, *object, *compound->getChildShape(i), pose * compound->getChildTransform(i));
     }
-    return true;
 }
 
 void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,

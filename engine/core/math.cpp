@@ -4,6 +4,8 @@
 #include "engine/math.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace eng {
 
@@ -16,7 +18,8 @@ constexpr double kRadToDeg = 180.0 / kPi;
 // Sine and cosine of an angle in degrees; exact at multiples of 90 so that the
 // common authored angles (0, 90, 180, 270) give exact quaternions.
 void sinCosDeg(double deg, double& s, double& c) {
-    double r = std::fmod(deg, 360.0);
+    // fmod is exact and leaves anything below one turn as it is: skip it then.
+    double r = std::fabs(deg) < 360.0 ? deg : std::fmod(deg, 360.0);
     if (r < 0) r += 360.0;
     if (r == 0.0) { s = 0; c = 1; return; }
     if (r == 90.0) { s = 1; c = 0; return; }
@@ -28,7 +31,7 @@ void sinCosDeg(double deg, double& s, double& c) {
 
 // Degrees folded into [0, 360); guards against the float rounding up to 360.
 float wrap360(double deg) {
-    double r = std::fmod(deg, 360.0);
+    double r = std::fabs(deg) < 360.0 ? deg : std::fmod(deg, 360.0);
     if (r < 0) r += 360.0;
     float f = static_cast<float>(r) + 0.0f;   // + 0 turns -0 into 0
     return f >= 360.0f ? 0.0f : f;
@@ -95,7 +98,35 @@ Quat normalize(Quat q) {
     return {q.x * k, q.y * k, q.z * k, q.w * k};
 }
 
+namespace {
+// The last few turns asked for, by their exact bits: spinning props ask for the same
+// angle about the same axis every step, and the sine and cosine are the costly part.
+struct TurnMemo {
+    struct Entry {
+        uint32_t degrees = 0, axis[3] = {};
+        Quat q;
+        bool used = false;
+    };
+    Entry entries[4];
+    unsigned next = 0;
+};
+thread_local TurnMemo turnMemo;
+
+Quat turnAbout(float degrees, Vec3 axis);
+}  // namespace
+
 Quat angleAxis(float degrees, Vec3 axis) {
+    uint32_t d = std::bit_cast<uint32_t>(degrees);
+    uint32_t a[3] = {std::bit_cast<uint32_t>(axis.x), std::bit_cast<uint32_t>(axis.y), std::bit_cast<uint32_t>(axis.z)};
+    for (const TurnMemo::Entry& e : turnMemo.entries)
+        if (e.used && e.degrees == d && e.axis[0] == a[0] && e.axis[1] == a[1] && e.axis[2] == a[2]) return e.q;
+    TurnMemo::Entry& e = turnMemo.entries[turnMemo.next++ % 4];
+    e = {d, {a[0], a[1], a[2]}, turnAbout(degrees, axis), true};
+    return e.q;
+}
+
+namespace {
+Quat turnAbout(float degrees, Vec3 axis) {
     Vec3 n = normalize(axis);
     if (n == Vec3::zero()) return Quat::identity();
     double s, c;
@@ -103,6 +134,7 @@ Quat angleAxis(float degrees, Vec3 axis) {
     float fs = static_cast<float>(s);
     return {n.x * fs, n.y * fs, n.z * fs, static_cast<float>(c)};
 }
+}  // namespace
 
 Quat fromEuler(Vec3 degrees) {
     double sx, cx, sy, cy, sz, cz;

@@ -10,12 +10,6 @@ std::vector<uint32_t>& freeSlots() {
 }
 }  // namespace
 
-std::vector<ObjectTable::Slot>& ObjectTable::slots() {
-    // Slot 0 is never used, so a default Ref (slot 0, generation 0) is always null.
-    static std::vector<Slot> s(1);
-    return s;
-}
-
 uint32_t ObjectTable::acquire(Object* o) {
     auto& s = slots();
     auto& f = freeSlots();

@@ -19,6 +19,8 @@ uint64_t Transform::hierarchyVersion() { return gHierarchyVersion; }
 
 void Transform::markDirty() {
     dirty_ = true;
+    rotDirty_ = true;
+    posDirty_ = true;
     version_ = nextVersion();
     for (Transform* c : children_) c->markDirty();
 }
@@ -48,14 +50,34 @@ const Mat4& Transform::localToWorld() const {
 
 Vec3 Transform::position() const {
     if (!parent_) return localPos_;
-    const Mat4& m = localToWorld();
-    return {m.m[12], m.m[13], m.m[14]};
+    if (!dirty_) return {world_.m[12], world_.m[13], world_.m[14]};
+    if (posDirty_) {
+        // The last column of parent * local, summed term by term as the matrix product
+        // sums it (the local matrix's last column is the position and 1).
+        const float* p = parent_->localToWorld().m;
+        float t[4] = {localPos_.x, localPos_.y, localPos_.z, 1};
+        float out[3];
+        for (int row = 0; row < 3; ++row) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += p[k * 4 + row] * t[k];
+            out[row] = s;
+        }
+        worldPos_ = {out[0], out[1], out[2]};
+        posDirty_ = false;
+    }
+    return worldPos_;
 }
 
 Quat Transform::rotation() const {
-    Quat q = localRot_;
-    for (const Transform* p = parent_; p; p = p->parent_) q = p->localRot_ * q;
-    return q;
+    if (!parent_) return localRot_;
+    if (rotDirty_) {
+        // Composed as always, own turn first and then each parent's: the same to the last bit.
+        Quat q = localRot_;
+        for (const Transform* p = parent_; p; p = p->parent_) q = p->localRot_ * q;
+        worldRot_ = q;
+        rotDirty_ = false;
+    }
+    return worldRot_;
 }
 
 Vec3 Transform::lossyScale() const {

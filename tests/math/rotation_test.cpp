@@ -1,5 +1,8 @@
 // Quaternions against hand-worked rotations of the game's axes: x right, y up, z forward.
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "near.h"
 
@@ -265,3 +268,35 @@ TEST(Slerp, RotationsTurnTheShortWayWithClampedT) {
 }
 
 }  // namespace
+
+// Turns asked for again and again, interleaved with others (more kinds than a spinning
+// prop's few), are the very turns about the axes asked for, bit for bit: a zero's sign too.
+TEST(AngleAxis, RepeatedTurnsStayTheTurnsAskedFor) {
+    struct Case {
+        float degrees;
+        Vec3 axis;
+        Quat expected;
+    };
+    const float s15 = static_cast<float>(std::sin(15 * (3.14159265358979323846 / 180)));
+    const float c15 = static_cast<float>(std::cos(15 * (3.14159265358979323846 / 180)));
+    const Case cases[] = {
+        {30, Vec3::up(), {0, s15, 0, c15}},
+        {30, Vec3::right(), {s15, 0, 0, c15}},
+        {30, Vec3::forward(), {0, 0, s15, c15}},
+        {-30, Vec3::up(), {-0.f, -s15, -0.f, c15}},
+        {30, Vec3{-0.f, 1, 0}, {-0.f, s15, 0, c15}},
+        {180, Vec3::up(), {0, 1, 0, 0}},
+        {30, Vec3{0, 2, 0}, {0, s15, 0, c15}},
+        {750, Vec3::up(), {0, s15, 0, c15}},
+    };
+    auto bits = [](Quat q) {
+        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                       std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << c.degrees << " about (" << c.axis.x << ", "
+                                            << c.axis.y << ", " << c.axis.z << ")");
+            EXPECT_EQ(bits(angleAxis(c.degrees, c.axis)), bits(c.expected));
+        }
+}

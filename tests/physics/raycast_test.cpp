@@ -116,3 +116,49 @@ TEST(Physics, RaysHitMeshesAndMovedStaticColliders) {
 }
 
 }  // namespace
+
+// Whatever bounds the ray enters first, the nearest surface wins: a long box laid across
+// the ray and a large sphere passed off centre have bounds that begin well before their
+// surfaces, with a small box placed before, between or beyond those surfaces.
+TEST(Physics, TheNearestSurfaceWinsWhereverBoundsBegin) {
+    struct Case {
+        const char* what;
+        float smallBoxZ;        // centre of a 1-unit box on the ray (0: none)
+        const char* expected;   // object hit
+        float distance;
+    };
+    // Along +z from the origin: the slanted bar (bounds from z 2 to 38) is crossed at
+    // z 20 - 0.5 / sin 45; the sphere (centre z 40, radius 5, bounds from z 35) is met
+    // 4 units off centre, at z 37.
+    const float barFace = 20 - 0.5f * std::sqrt(2.f);
+    const Case cases[] = {
+        {"nothing but the bar and the sphere", 0, "Bar", barFace},
+        {"a box inside the bar's bounds, before it", 10, "Small", 9.5f},
+        {"a box just before the bar's face", 18, "Small", 17.5f},
+        {"a box beyond the bar", 30, "Bar", barFace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld w;
+        Object& bar = w.object("Bar", {0, 0, 20});
+        bar.transform().setRotation(angleAxis(45, Vec3::up()));
+        w.box(bar, {1, 1, 50});
+        Object& ball = w.object("Ball", {4, 0, 40});
+        ball.add<SphereCollider>().setRadius(5);
+        if (c.smallBoxZ > 0) w.box(w.object("Small", {0, 0, c.smallBoxZ}), {1, 1, 1});
+        RaycastHit hit;
+        ASSERT_TRUE(w.world.physics().raycast({0, 0, 0}, {0, 0, 1}, hit));
+        ASSERT_NE(hit.object(), nullptr);
+        EXPECT_EQ(hit.object()->name(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
+    // Past the bar (from beside it): the sphere's surface, not the start of its bounds.
+    PhysicsWorld w;
+    Object& ball = w.object("Ball", {4, 0, 40});
+    ball.add<SphereCollider>().setRadius(5);
+    w.box(w.object("Beyond", {0, 0, 38.5f}), {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(w.world.physics().raycast({0, 0, 25}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.object(), &ball);
+    EXPECT_NEAR(hit.distance, 12, 1e-3f);
+}
