@@ -19,6 +19,12 @@ BENCHMARK_CAPTURE(BM_SynthesizeClip, combustivel, "combustivel")->Unit(benchmark
 BENCHMARK_CAPTURE(BM_SynthesizeClip, alarme, "alarme")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SynthesizeClip, clique, "clique")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SynthesizeClip, musica, "musica")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesizeClip, ambiente_campo, "ambiente_campo")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesizeClip, ambiente_mar, "ambiente_mar")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesizeClip, ambiente_montanha, "ambiente_montanha")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesizeClip, ambiente_cidade, "ambiente_cidade")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesizeClip, ambiente_noite, "ambiente_noite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesizeClip, ambiente_neve, "ambiente_neve")->Unit(benchmark::kMillisecond);
 
 // What the engine-sound script asks of the device every frame.
 void BM_FlightVoicesFrame(benchmark::State& state) {

@@ -3,7 +3,11 @@
 // length is known without making it. Loops are exactly periodic: tones use
 // whole cycles per loop, filters run twice around the buffer so they start in the state the
 // loop's end leaves them in, and notes that ring past the music's end wrap to its start.
+// The levels' ambience recipes are in audio_clip_ambience.cpp.
 #include "engine/core/audio_device.h"
+
+#include "engine/core/audio_clip_ambience.h"
+#include "engine/core/audio_clip_synth.h"
 
 #include <algorithm>
 #include <array>
@@ -13,101 +17,7 @@ namespace eng {
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTau = 2.0 * kPi;
-
-using Signal = std::vector<float>;
-
-int samplesFor(double seconds) { return int(std::lround(seconds * kRate)); }
-double timeOf(size_t i) { return double(i) / kRate; }
-
-// PCG32: small, fast and the same everywhere.
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed * kMul + kInc) {}
-    uint32_t next() {
-        const uint64_t old = state_;
-        state_ = old * kMul + kInc;
-        const auto shifted = uint32_t(((old >> 18u) ^ old) >> 27u);
-        const auto rot = uint32_t(old >> 59u);
-        return (shifted >> rot) | (shifted << ((32u - rot) & 31u));
-    }
-    double uniform() { return double(next()) * (1.0 / 4294967296.0); }   // [0, 1)
-    double noise() { return uniform() * 2.0 - 1.0; }                       // [-1, 1)
-
-private:
-    static constexpr uint64_t kMul = 6364136223846793005ull;
-    static constexpr uint64_t kInc = 1442695040888963407ull;
-    uint64_t state_;
-};
-
-Signal whiteNoise(int n, uint64_t seed) {
-    Random rng(seed);
-    Signal s = Signal(size_t(n));
-    for (auto& v : s) v = float(rng.noise());
-    return s;
-}
-
-// State-variable filter in trapezoidal form: stable while the cutoff moves every sample.
-class Svf {
-public:
-    struct Out {
-        double low, band, high;
-    };
-    Out process(double x, double cutoffHz, double q) {
-        const double g = std::tan(kPi * std::clamp(cutoffHz, 10.0, 0.45 * kRate) / kRate);
-        const double k = 1.0 / q;
-        const double a1 = 1.0 / (1.0 + g * (g + k));
-        const double a2 = g * a1;
-        const double a3 = g * a2;
-        const double v3 = x - ic2_;
-        const double v1 = a1 * ic1_ + a2 * v3;
-        const double v2 = ic2_ + a2 * ic1_ + a3 * v3;
-        ic1_ = 2.0 * v1 - ic1_;
-        ic2_ = 2.0 * v2 - ic2_;
-        return {v2, v1, x - k * v1 - v2};
-    }
-
-private:
-    double ic1_ = 0, ic2_ = 0;
-};
-
-// Runs a stateful per-sample step over a loop as if it had been playing forever: the first
-// pass only settles the state, the second is kept. step(i, x) returns the output sample.
-template <class Step>
-Signal runAsLoop(const Signal& in, Step step) {
-    for (size_t i = 0; i < in.size(); ++i) step(i, in[i]);
-    Signal out(in.size());
-    for (size_t i = 0; i < in.size(); ++i) out[i] = float(step(i, in[i]));
-    return out;
-}
-
-// A smooth 0 -> 1 rise over `length` seconds (smoothstep: no kink at either end).
-double rise(double t, double length) {
-    if (t <= 0) return 0;
-    if (t >= length) return 1;
-    const double x = t / length;
-    return x * x * (3.0 - 2.0 * x);
-}
-
-// One-shots start and end on silence, so starting or cutting them never clicks.
-void fadeEdges(Signal& s, double inSeconds, double outSeconds) {
-    const size_t n = s.size();
-    for (size_t i = 0; i < n; ++i) {
-        const double fromStart = timeOf(i);
-        const double toEnd = timeOf(n - 1 - i);
-        s[i] = float(s[i] * rise(fromStart, inSeconds) * rise(toEnd, outSeconds));
-    }
-}
-
-void scaleToRms(Signal& s, double target) {
-    double sum = 0;
-    for (float v : s) sum += double(v) * v;
-    const double rms = s.empty() ? 0 : std::sqrt(sum / double(s.size()));
-    if (rms <= 0) return;
-    for (auto& v : s) v = float(v * target / rms);
-}
+using namespace synth;
 
 // Engine: firing pulses at 90 Hz with falling harmonics, the propeller's half-rate beat,
 // a slow throb and some low rumble. Whole-hertz frequencies make a whole-second loop exact.
@@ -419,21 +329,37 @@ struct Recipe {
     const char* name;
     double seconds;
     Signal (*make)(int samples);
-    double peak;   // of full scale; leaves headroom for several sounds at once
+    double peak;       // of full scale; leaves headroom for several sounds at once
+    double rms = 0;    // if set, the loudness instead, with `peak` as a ceiling
 };
+
+// The ambience loops share one loudness, so one level suits every scene's ambience.
+constexpr double kAmbienceRms = 0.1, kAmbiencePeak = 0.6;
 
 constexpr Recipe kRecipes[] = {
     {"motor", 1.0, motor, 0.5},          {"vento", 3.0, wind, 0.45},
     {"crash", 1.5, crash, 0.85},         {"moeda", 0.3, coin, 0.55},
     {"combustivel", 0.4, fuel, 0.6},     {"alarme", 1.0, alarm, 0.45},
     {"clique", 0.04, click, 0.5},        {"musica", kMusicLoop, music, 0.55},
+    {"ambiente_campo", 12.0, fieldsAmbience, kAmbiencePeak, kAmbienceRms},
+    {"ambiente_mar", 12.0, seaAmbience, kAmbiencePeak, kAmbienceRms},
+    {"ambiente_montanha", 10.0, mountainAmbience, kAmbiencePeak, kAmbienceRms},
+    {"ambiente_cidade", 12.0, cityAmbience, kAmbiencePeak, kAmbienceRms},
+    {"ambiente_noite", 12.0, nightAmbience, kAmbiencePeak, kAmbienceRms},
+    {"ambiente_neve", 10.0, snowAmbience, kAmbiencePeak, kAmbienceRms},
 };
 
 AudioClip build(const Recipe& r) {
     const Signal s = r.make(samplesFor(r.seconds));
     float peak = 0;
-    for (float v : s) peak = std::max(peak, std::fabs(v));
-    const double scale = peak > 0 ? r.peak / peak : 0.0;
+    double sum = 0;
+    for (float v : s) {
+        peak = std::max(peak, std::fabs(v));
+        sum += double(v) * v;
+    }
+    const double rms = s.empty() ? 0 : std::sqrt(sum / double(s.size()));
+    double scale = peak > 0 ? r.peak / peak : 0.0;
+    if (r.rms > 0 && rms > 0) scale = std::min(scale, r.rms / rms);
     AudioClip clip;
     clip.name = r.name;
     clip.sampleRate = kRate;

@@ -21,7 +21,9 @@ struct AudioClip {
 
 // The clips the game synthesizes, by name: "motor" (engine hum, loops), "vento" (wind,
 // loops), "crash", "moeda" (coin), "combustivel" (fuel can), "alarme" (low-fuel alarm,
-// loops), "clique" (button), "musica" (music loop). Null when unknown. Blocks until the
+// loops), "clique" (button), "musica" (music loop), and the levels' ambience loops
+// "ambiente_campo", "ambiente_mar", "ambiente_montanha", "ambiente_cidade",
+// "ambiente_noite", "ambiente_neve". Null when unknown. Blocks until the
 // clip is made (gameClip(name)->samples()); kept for the process, so the pointer is stable.
 const AudioClip* findClip(const std::string& name);
 // Names of every clip findClip knows.

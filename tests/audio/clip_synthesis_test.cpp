@@ -51,12 +51,14 @@ struct SilentRun {
     const char* name;
     const char* drivers;   // ALSOFT_DRIVERS, or null for the silent device itself
     const char* scene;
+    const char* ambience;   // the scene's ambience clip, or null for none
 };
 
 const SilentRun kSilentRuns[] = {
-    {"SilentDeviceMenu", nullptr, "Menu"},
-    {"NullBackendMenu", "null", "Menu"},
-    {"NullBackendLevel01", "null", "Level_01"},
+    {"SilentDeviceMenu", nullptr, "Menu", nullptr},
+    {"NullBackendMenu", "null", "Menu", nullptr},
+    {"NullBackendLevel01", "null", "Level_01", "ambiente_campo"},
+    {"NullBackendTutorial", "null", "Tutorial", "ambiente_campo"},
 };
 
 [[noreturn]] void runSilently(const SilentRun& run) {
@@ -73,6 +75,16 @@ const SilentRun kSilentRuns[] = {
         check(source.isPlaying(), "the music plays on");
         check(source.clipLength() == eng::synthesizeClip("musica").length(), "the music's length as made");
         check(source.time() > 1.4f && source.time() < 1.6f, "the music's position follows the frames");
+    }
+    if (run.ambience) {
+        eng::Object* object = world->find("Ambiente");
+        const eng::AudioSource* source = object ? object->get<eng::AudioSource>() : nullptr;
+        check(source && source->clipName() == run.ambience, "the scene has its ambience");
+        if (source) {
+            check(source->isPlaying(), "the ambience plays");
+            check(source->clipLength() == eng::synthesizeClip(run.ambience).length(), "the ambience's length as made");
+            check(source->time() > 1.4f && source->time() < 1.6f, "the ambience's position follows the frames");
+        }
     }
     for (const std::string& name : eng::clipNames())
         check(eng::gameClip(name)->ready() == nullptr, "no samples made for " + name);

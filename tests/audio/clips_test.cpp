@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,9 @@ const ClipCase kClips[] = {
     {"motor", 1.0, true},        {"vento", 3.0, true},   {"crash", 1.5, false},
     {"moeda", 0.3, false},       {"combustivel", 0.4, false}, {"alarme", 1.0, true},
     {"clique", 0.04, false},     {"musica", 16.0, true},
+    {"ambiente_campo", 12.0, true},    {"ambiente_mar", 12.0, true},
+    {"ambiente_montanha", 10.0, true}, {"ambiente_cidade", 12.0, true},
+    {"ambiente_noite", 12.0, true},    {"ambiente_neve", 10.0, true},
 };
 
 constexpr double kFull = 32767.0;
@@ -94,6 +99,38 @@ TEST_P(Clip, JoinsWithoutAClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, Clip, testing::ValuesIn(kClips),
+                         [](const testing::TestParamInfo<ClipCase>& i) { return std::string(i.param.name); });
+
+// The levels' ambience plays under the whole flight: a bed that never drops out, dark
+// rather than hissing, and as loud in one level as in another, so one authored level
+// suits every scene.
+class Ambience : public Clip {};
+
+TEST_P(Ambience, IsASteadySoftBedAsLoudAsTheOthers) {
+    const AudioClip& c = clip();
+    ASSERT_FALSE(c.samples.empty());
+    const double level = rms(c);
+    // White noise scores about 1.4, a 1 kHz tone 0.14.
+    EXPECT_LT(rmsDifference(c, 1) / level, 0.4) << "too bright: hiss rather than a bed";
+    constexpr size_t kWindow = 44100 / 4;
+    for (size_t w = 0; w + kWindow <= c.samples.size(); w += kWindow) {
+        double sum = 0;
+        for (size_t i = w; i < w + kWindow; ++i) sum += double(c.samples[i]) * c.samples[i];
+        EXPECT_GT(std::sqrt(sum / kWindow), 0.2 * level) << "drops out at " << double(w) / 44100 << " s";
+    }
+    const AudioClip* first = eng::findClip("ambiente_campo");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(level / rms(*first), 1.0, 0.1) << "louder or softer than the other ambiences";
+}
+
+std::vector<ClipCase> ambienceClips() {
+    std::vector<ClipCase> rows;
+    for (const auto& c : kClips)
+        if (std::string(c.name).starts_with("ambiente_")) rows.push_back(c);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Ambience, testing::ValuesIn(ambienceClips()),
                          [](const testing::TestParamInfo<ClipCase>& i) { return std::string(i.param.name); });
 
 TEST(ClipTable, KnowsExactlyTheGameClips) {

@@ -20,7 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -275,6 +277,88 @@ TEST(AudioDriver, TheMenuMusicSoundsAtOnceAndPlaysOnIntoTheNextScene) {
     EXPECT_LE(first, 8u) << "the music started " << first * 100 << " ms or more after the device opened";
     for (size_t w = first; w + 1 < levels.size(); ++w)
         EXPECT_GE(levels[w], kHeard) << "silence at " << w * 100 << " ms";
+}
+
+// ---- A level's ambience through the wave backend -----------------------------------
+
+constexpr double kAmbienceSeconds = 1.2;
+constexpr float kAmbienceLevel = 0.6f;   // the fixture's ambience level at full effects volume
+
+// The fixture scene with the effects volume stored at `effects` and the music's at 0.
+[[noreturn]] void recordAmbience(const std::string& conf, float effects) {
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    eng::debugLog().setEcho(nullptr);
+    eng::WorldServices services;
+    services.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
+    services.store = eng::openMemoryStore();
+    services.store->setFloat("SFXvolume", effects);
+    services.store->setFloat("MusicaVolume", 0);
+    services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
+    services.audio = eng::openAudioDevice();
+    if (!services.audio->producesSound()) std::exit(2);
+    auto world = std::make_unique<eng::World>(std::move(services));
+    if (!world->loadSceneFileNow(FG_SOURCE_DIR "/tests/audio/scenes/ambience.json")) std::exit(3);
+    playFor(*world, kAmbienceSeconds);
+    const eng::AudioSource* ambience = world->find("Ambiente")->get<eng::AudioSource>();
+    const eng::AudioSource* music = world->find("SoundTrack")->get<eng::AudioSource>();
+    if (!ambience->isPlaying() || ambience->volume() != kAmbienceLevel * effects) std::exit(4);
+    if (music->volume() != 0) std::exit(5);
+    world.reset();   // closes the recording
+    std::exit(0);
+}
+
+// Levels of 100 ms windows of a recording of the ambience at that effects volume.
+std::vector<double> ambienceLevels(float effects, const char* folder) {
+    const std::filesystem::path dir = std::filesystem::path(FG_BINARY_DIR) / folder;
+    std::filesystem::create_directories(dir);
+    const auto wav = dir / "ambience.wav";
+    const auto conf = dir / "alsoft.conf";
+    {
+        std::ofstream out(conf);
+        out << "[general]\nchannels=mono\nsample-type=int16\nfrequency=44100\n"
+               "output-limiter=false\ndither=false\n[wave]\nfile="
+            << wav.string() << "\n";
+    }
+    std::filesystem::remove(wav);
+    EXPECT_EXIT(recordAmbience(conf.string(), effects), testing::ExitedWithCode(0), "");
+    const Recording rec = readWav(wav);
+    EXPECT_EQ(rec.rate, 44100);
+    constexpr size_t kWindow = 4410;
+    std::vector<double> levels;
+    for (size_t w = 0; w + kWindow <= rec.samples.size(); w += kWindow) {
+        double sum = 0;
+        for (size_t i = w; i < w + kWindow; ++i) sum += double(rec.samples[i]) * rec.samples[i];
+        levels.push_back(std::sqrt(sum / kWindow));
+    }
+    return levels;
+}
+
+double energy(const std::vector<double>& levels, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t w = from; w < to && w < levels.size(); ++w) sum += levels[w] * levels[w];
+    return sum;
+}
+
+// With the music turned down to nothing the ambience is heard all through, at the level the
+// effects volume gives it: a quarter of the volume, a quarter of the amplitude.
+TEST(AudioDriver, TheAmbienceSoundsAtTheEffectsVolumeWhateverTheMusicVolume) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<double> full = ambienceLevels(1.f, "test_audio_ambience_full");
+    const std::vector<double> quarter = ambienceLevels(0.25f, "test_audio_ambience_quarter");
+    const size_t windows = size_t(10 * kAmbienceSeconds) - 2;
+    ASSERT_GE(full.size(), windows) << "recorded too little";
+    ASSERT_GE(quarter.size(), windows) << "recorded too little";
+
+    constexpr size_t kFrom = 3;   // the first 300 ms: the device opening, the clip being made
+    for (size_t w = kFrom; w < windows; ++w) EXPECT_GE(full[w], 300) << "silence at " << w * 100 << " ms";
+    // The clip's loudness (a tenth of full scale) at the ambience's level.
+    const double expected = 0.1 * kAmbienceLevel * 32767;
+    const double heard = std::sqrt(energy(full, kFrom, windows) / double(windows - kFrom));
+    EXPECT_GT(heard, 0.4 * expected);
+    EXPECT_LT(heard, 1.6 * expected);
+    const double ratio = std::sqrt(energy(quarter, kFrom, windows) / energy(full, kFrom, windows));
+    EXPECT_NEAR(ratio, 0.25, 0.07) << "the effects volume does not set the ambience's amplitude";
 }
 
 }  // namespace
