@@ -162,9 +162,9 @@ private:
 
     // "scatter": copies at seeded places of a ground rectangle, each moved there from its
     // own position; on a terrain, lifted by the ground's height under it.
-    int readScattered(const Json& j, const Json& spec, int parent, const std::string& slotName, const Where& w) {
+    int readScattered(const Json& j, const Json& scatter, int parent, const std::string& slotName, const Where& w) {
         Where ws = w.key("scatter");
-        const ScatterSpec s = readScatter(spec, ws, doc_);
+        const ScatterSpec s = readScatter(scatter, ws, doc_);
         // A copy: reading the copies grows the object list under any pointer into it.
         std::optional<MeshDesc> ground;
         Vec3 groundAt, parentAt;

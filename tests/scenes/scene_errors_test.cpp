@@ -50,7 +50,7 @@ const std::vector<BrokenCase> kCases = {
     {"row on a template root", R"({"objects": [{"template": "moeda"}]})",
      {{"moeda", R"({"name": "Moeda", "repeat": {"count": 2, "step": [0, 0, 1]}})"}}, {"unknown key 'repeat'"}},
     // --- scatters: every field checked where it sits ---
-#define SCATTER(spec) R"({"objects": [{"name": "Chao", "components": [{"class": "MeshRenderer", "mesh": {"shape": "terrain", "size": [100, 0, 100]}}]}, {"name": "Laje", "components": [{"class": "MeshRenderer", "mesh": {"shape": "box"}}]}, {"name": "T", "scatter": )" spec R"(}]})"
+#define SCATTER(fields) R"({"objects": [{"name": "Chao", "components": [{"class": "MeshRenderer", "mesh": {"shape": "terrain", "size": [100, 0, 100]}}]}, {"name": "Laje", "components": [{"class": "MeshRenderer", "mesh": {"shape": "box"}}]}, {"name": "T", "scatter": )" fields R"(}]})"
     {"scatter without a count", SCATTER(R"({"area": [[0, 0], [10, 10]], "seed": 1})"), {},
      {"object 'T', key 'scatter'", "missing \"count\""}},
     {"scatter without a seed", SCATTER(R"({"count": 2, "area": [[0, 0], [10, 10]]})"), {},
