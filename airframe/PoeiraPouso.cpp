@@ -19,7 +19,7 @@ void gatherWheels(eng::Transform& t, std::vector<eng::WheelCollider*>& out) {
     for (eng::Transform* c : t.children()) gatherWheels(*c, out);
 }
 
-const PuffPool::Look kDust{{0.74f, 0.66f, 0.52f, 0.6f}, {0.8f, 0.76f, 0.68f, 0.f}, 0.5f, 1.6f, 1.4f};
+const PuffPool::Look kDust{{0.74f, 0.66f, 0.52f, 0.65f}, {0.8f, 0.76f, 0.68f, 0.f}, 0.7f, 2.0f, 1.5f};
 
 }  // namespace
 

@@ -19,7 +19,7 @@ public:
     eng::Ref<eng::Transform> poeira;   // the puffs, each a renderer child of this object
     float velocidadeMinima = 8;        // units/s of the aircraft below which a touch is quiet
     float tempoNoAr = 0.3f;            // seconds off the ground before a touch counts
-    int puffsPorRoda = 3;
+    int puffsPorRoda = 4;
 
     void onStart() override;
     void onFrame() override;
