@@ -63,6 +63,27 @@ TEST(AircraftShadow, LiesOnTheGroundBelowAndFadesAndSpreadsWithHeight) {
     EXPECT_TRUE(shape.activeAndEnabled()) << "back over the runway";
 }
 
+// Over the hills beside the course the shape lies on the slope below, tilted with it.
+TEST(AircraftShadow, LiesOnTheHillsideBelow) {
+    Effects e;
+    const eng::MeshRenderer& shape = e.shadowShape();
+    int slopes = 0;
+    for (float x : {-120.f, -200.f, 150.f, 260.f})
+        for (float z : {-300.f, 200.f, 700.f}) {
+            eng::RaycastHit ground;
+            ASSERT_TRUE(e.f.world.physics().raycast({x, 400, z}, eng::Vec3::down(), ground, eng::kInfinity, 1));
+            e.hold(ground.point + eng::Vec3{0, 12, 0});
+            SCOPED_TRACE(testing::Message() << x << " " << z);
+            ASSERT_TRUE(shape.activeAndEnabled());
+            const eng::Vec3 p = shape.transform().position();
+            const eng::Vec3 up = shape.transform().up();
+            EXPECT_NEAR(p.y, ground.point.y, 0.2f);
+            EXPECT_GT(eng::dot(up, ground.normal), 0.99f);
+            slopes += ground.normal.y < 0.995f ? 1 : 0;
+        }
+    EXPECT_GT(slopes, 2) << "some of those points lie on a slope";
+}
+
 TEST(AircraftShadow, FollowsTheHeadingAndIsNoObstacleForTheSensors) {
     Effects e;
     e.f.place(e.start + eng::Vec3{0, 10, 40}, {}, eng::fromEuler(0, 30, 0));
@@ -86,6 +107,7 @@ TEST(WreckFire, StartsAtTheCrashRisesAndBurnsOut) {
     e.f.frames(2);
     eng::Object* fire = e.f.world.find("AviãoCrashed/Fogo");
     ASSERT_NE(fire, nullptr) << "the wreck burns";
+    EXPECT_FALSE(e.shadowShape().activeAndEnabled()) << "no shadow of the aircraft that is gone";
     auto& burn = *fire->get<FogoDestrocos>();
     e.f.seconds(1.5f);
     EXPECT_TRUE(burn.queimando());
