@@ -1,0 +1,49 @@
+#include "airframe/SombraAviao.h"
+
+#include <algorithm>
+
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/registry.h"
+#include "engine/renderer.h"
+#include "engine/world.h"
+#include "state/shared_state.h"
+
+FG_SCRIPT(SombraAviao) {
+    c.field("sombra", &SombraAviao::sombra)
+        .field("tamanho", &SombraAviao::tamanho)
+        .field("camadas", &SombraAviao::camadas)
+        .field("alturaRepouso", &SombraAviao::alturaRepouso)
+        .field("alcance", &SombraAviao::alcance)
+        .field("opacidade", &SombraAviao::opacidade);
+}
+
+void SombraAviao::onStart() {
+    renderer_ = sombra ? sombra->object().get<eng::MeshRenderer>() : nullptr;
+}
+
+void SombraAviao::onFrame() {
+    if (!renderer_) return;
+    altura_ = -1;
+    eng::RaycastHit hit;
+    const eng::Vec3 from = transform().position();
+    const float reach = alturaRepouso + alcance;
+    const bool ground = !Colidiu::colidiu &&
+                        world().physics().raycast(from, eng::Vec3::down(), hit, reach, uint32_t(camadas));
+    if (!ground) {
+        renderer_->setEnabled(false);
+        return;
+    }
+    altura_ = std::max(0.f, hit.distance - alturaRepouso);
+    const float near = 1.f - altura_ / alcance;   // 1 on the ground, 0 at the reach
+    // Flat on the ground, along the heading; a hair above it so it never fights the surface.
+    eng::Vec3 ahead = transform().forward();
+    ahead = ahead - hit.normal * eng::dot(ahead, hit.normal);
+    if (eng::dot(ahead, ahead) < 1e-6f) ahead = eng::Vec3::forward();
+    sombra->setPositionAndRotation(hit.point + hit.normal * 0.06f, eng::lookRotation(ahead, hit.normal));
+    // A higher sun-cast outline spreads: wider and fainter.
+    const float spread = 1.f + 0.6f * (1.f - near);
+    sombra->setLocalScale({tamanho.x * spread, 1, tamanho.z * spread});
+    renderer_->setColor({0, 0, 0, opacidade * near * near});
+    renderer_->setEnabled(true);
+}
