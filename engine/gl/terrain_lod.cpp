@@ -255,7 +255,10 @@ int chooseTerrainLevel(const TerrainLod::Chunk& chunk, float distance, const Lod
     int best = 0;
     for (int l = 1; l < int(chunk.levels.size()); ++l) {
         const TerrainLod::Level& level = chunk.levels[size_t(l)];
-        if (level.heightError * view.pixelsPerUnit / distance > kMaxPixels) break;
+        // A gap shows only as much as the fog leaves of the colours on either side of it:
+        // fogged ground meets fogged ground, or the sky, which is the fog's colour at the
+        // horizon. A pixel-wide gap at half strength looks like half a pixel.
+        if (level.heightError * view.pixelsPerUnit / distance * unfogged > kMaxPixels) break;
         if (level.colorError * unfogged > kMaxColor) break;
         best = l;
     }

@@ -48,8 +48,8 @@ struct LodView {
     float fogStart = 0, fogEnd = 0;
 };
 
-// The coarsest level whose gaps stay under a pixel and whose colours, once fogged, stray by
-// a few steps at most; `distance` is from the camera to the chunk's box, in world units.
+// The coarsest level whose gaps, weighed by what the fog leaves of them, stay under a pixel
+// and whose colours, once fogged, stray by a few steps at most; `distance` is from the camera to the chunk's box, in world units.
 int chooseTerrainLevel(const TerrainLod::Chunk& chunk, float distance, const LodView& view);
 
 }  // namespace eng

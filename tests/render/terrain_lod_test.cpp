@@ -149,11 +149,48 @@ TEST(TerrainLod, CoarserWithDistanceAndFogNeverCoarserNearby) {
             EXPECT_GE(level, last) << "farther must not be finer";
             last = level;
             const TerrainLod::Level& l = c.levels[size_t(level)];
-            EXPECT_LE(l.heightError * view.pixelsPerUnit / dist, 1.0f) << "a gap over a pixel";
+            // What the fragment shader leaves of a colour at this distance.
+            float f = std::clamp((dist - view.fogStart) / (view.fogEnd - view.fogStart), 0.f, 1.f);
+            float unfogged = (1 - f) * (1 - f);
+            EXPECT_LE(l.heightError * view.pixelsPerUnit / dist * unfogged, 1.0f)
+                << "a gap over a pixel, once fogged";
+            if (dist <= view.fogStart) {
+                EXPECT_LE(l.heightError * view.pixelsPerUnit / dist, 1.0f) << "a gap over a pixel in clear air";
+            }
         }
         someCoarse = someCoarse || last > 0;
     }
     EXPECT_TRUE(someCoarse);
+}
+
+// Inside the fog a gap shows at the strength the fog leaves it: the same chunk at the same
+// distance may be coarser in thick fog than in clear air, never finer, and the same when
+// the fog starts beyond it.
+TEST(TerrainLod, FogLetsDistantChunksBeCoarser) {
+    // One colour all over: only the gaps decide.
+    MeshData plain = *buildMesh(hillyTerrain(64));
+    plain.colors.assign(plain.positions.size(), Color{0.3f, 0.6f, 0.2f, 1});
+    TerrainLod lod = buildTerrainLod(plain, 16);
+    const LodView clear{600, 1e6f, 2e6f};
+    struct Case {
+        LodView fogged;
+        float dist;
+        bool coarserSomewhere;
+    } cases[] = {
+        {{600, 100, 1200}, 900, true},     // mostly fogged
+        {{600, 400, 2600}, 2000, true},    // the first level's own fog, far out
+        {{600, 1000, 2000}, 900, false},   // the fog starts beyond the chunk
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.dist);
+        bool coarser = false;
+        for (const TerrainLod::Chunk& c : lod.chunks) {
+            int inClear = chooseTerrainLevel(c, k.dist, clear), inFog = chooseTerrainLevel(c, k.dist, k.fogged);
+            EXPECT_GE(inFog, inClear);
+            coarser = coarser || inFog > inClear;
+        }
+        EXPECT_EQ(coarser, k.coarserSomewhere);
+    }
 }
 
 TEST(TerrainLod, NotAGridGivesNothing) {
