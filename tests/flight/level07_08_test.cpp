@@ -7,10 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "flight_sim_run.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -116,6 +120,31 @@ TEST(DuskToNight, NextAfterAWinInLevel07FliesLevel08) {
     EXPECT_EQ(dump["scene"], "Level_08");
     EXPECT_EQ(dump["outcome"], "none") << "a fresh flight";
     EXPECT_FALSE(dump["store"].contains("Level_08"));
+}
+
+// The night airport is one copy too: moved 200 further by its one position, its runway,
+// landing and finish volumes, barrier and the route's last waypoint go with it.
+TEST(Level08Authoring, TheAutopilotLandsOnTheNightDestinationWhereverItsOnePositionPutsIt) {
+    std::ifstream in(contentRoot() + "/scenes/Level_08.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::regex place(R"("template": "noite_aeroporto_chegada", "position": \[0, 0, 3300\])");
+    std::string scene = text.str();
+    ASSERT_TRUE(std::regex_search(scene, place)) << "the destination's one position";
+    scene = std::regex_replace(scene, place, R"("template": "noite_aeroporto_chegada", "position": [0, 0, 3500])");
+    fg::TempDir dir("fg-level08-moved");
+    fg::writeAll(dir.file("Level_08.json"), scene);
+
+    FlightSimRun run = runFlightSim("--scene-file " + dir.file("Level_08.json") +
+                                        " --until-outcome --seconds 340 --watch Avião --watch AeroportoChegada/Waypoint_08",
+                                    kAutopilot);
+    ASSERT_EQ(run.exitCode, 0);
+    const auto dump = nlohmann::json::parse(run.dump);
+    ASSERT_EQ(dump["outcome"], "success") << "at " << dump["objects"]["Avião"]["position"];
+    EXPECT_NEAR(dump["objects"]["AeroportoChegada/Waypoint_08"]["position"][2].get<double>(), 3500 - 102.5, 0.01);
+    const double z = dump["objects"]["Avião"]["position"][2].get<double>();
+    EXPECT_GT(z, 3500 - 250) << "on the moved runway";
+    EXPECT_LT(z, 3500 + 30);
 }
 
 }  // namespace
