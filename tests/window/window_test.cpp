@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArgumentCase{"UnknownScene", {"--scene", "Nowhere", "--quit-after", "0.2"}, 2,
                      "--scene: 'Nowhere' is not a scene of the build list"},
-        ArgumentCase{"SceneWithoutFile", {"--scene", "Level_08", "--quit-after", "0.2"}, 2,
+        // A content root holding no scene files: a name of the build list with no file.
+        ArgumentCase{"SceneWithoutFile", {"--content", "{dir}", "--scene", "Level_08", "--quit-after", "0.2"}, 2,
                      "the scene did not load"},
         ArgumentCase{"SceneFileMissing", {"--scene-file", "{dir}/nowhere.json", "--quit-after", "0.2"}, 2,
                      "nowhere.json"},
