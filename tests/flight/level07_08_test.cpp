@@ -128,10 +128,10 @@ TEST(Level08Authoring, TheAutopilotLandsOnTheNightDestinationWhereverItsOnePosit
     std::ifstream in(contentRoot() + "/scenes/Level_08.json");
     std::stringstream text;
     text << in.rdbuf();
-    const std::regex place(R"("template": "noite_aeroporto_chegada", "position": \[0, 0, 3300\])");
+    const std::regex place(R"("template": "noite_aeroporto_chegada", "position": \[0, 0.03, 3300\])");
     std::string scene = text.str();
     ASSERT_TRUE(std::regex_search(scene, place)) << "the destination's one position";
-    scene = std::regex_replace(scene, place, R"("template": "noite_aeroporto_chegada", "position": [0, 0, 3500])");
+    scene = std::regex_replace(scene, place, R"("template": "noite_aeroporto_chegada", "position": [0, 0.03, 3500])");
     fg::TempDir dir("fg-level08-moved");
     fg::writeAll(dir.file("Level_08.json"), scene);
 
