@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -50,6 +51,8 @@ const LevelFlight kFlights[] = {
     {"Level06ByHand", "Level_06", byHand(250), 3400, 30, false},
 };
 
+void PrintTo(const LevelFlight& f, std::ostream* os) { *os << f.name; }
+
 class Levels0506Flights : public ::testing::TestWithParam<LevelFlight> {};
 
 TEST_P(Levels0506Flights, EndInSuccessOnTheDestinationRunwayOpeningNothingPastTheChain) {
@@ -87,6 +90,8 @@ struct FleetFlight {
     int index;
     const char* marker;   // a part only that aircraft has
 };
+
+void PrintTo(const FleetFlight& f, std::ostream* os) { *os << f.scene << " " << f.marker; }
 
 class Levels0506Fleet : public ::testing::TestWithParam<FleetFlight> {};
 
