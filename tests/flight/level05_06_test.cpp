@@ -48,7 +48,7 @@ const LevelFlight kFlights[] = {
     {"Level05Autopilot", "Level_05", kAutopilot, 2900, 0, true},
     {"Level05ByHand", "Level_05", byHand(210), 2900, 0, true},
     {"Level06Autopilot", "Level_06", kAutopilot, 3400, 30, false},
-    {"Level06ByHand", "Level_06", byHand(250), 3400, 30, false},
+    {"Level06ByHand", "Level_06", byHand(230), 3400, 30, false},
 };
 
 void PrintTo(const LevelFlight& f, std::ostream* os) { *os << f.name; }
