@@ -46,7 +46,7 @@ struct LevelFlight {
 
 const LevelFlight kFlights[] = {
     {"Level03Autopilot", "Level_03", kAutopilot, 3100, "Level_04", "Level_05", true},
-    {"Level03ByHand", "Level_03", byHand(64, 220), 3100, "Level_04", "Level_05", true},
+    {"Level03ByHand", "Level_03", byHand(64, 205), 3100, "Level_04", "Level_05", true},
     {"Level04Autopilot", "Level_04", kAutopilot, 3300, "Level_05", "Level_06", false},
     {"Level04ByHand", "Level_04", byHand(56, 240), 3300, "Level_05", "Level_06", false},
 };
