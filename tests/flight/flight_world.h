@@ -14,22 +14,45 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/store.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "flight/Aviao2.h"
 #include "state/shared_state.h"
+#include "support/content_services.h"
 
 inline std::string contentRoot() { return std::string(FG_SOURCE_DIR) + "/content"; }
 inline std::string testScene(const std::string& name) {
     return std::string(FG_SOURCE_DIR) + "/tests/flight/scenes/" + name + ".json";
 }
 
-inline eng::WorldServices flightServices() {
-    eng::WorldServices s;
-    s.scenes = eng::createJsonSceneReader(contentRoot());
-    s.store = eng::openMemoryStore();
-    s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-    return s;
-}
+inline eng::WorldServices flightServices() { return testsupport::contentServices(); }
+
+// The game from its main menu on a progress file, as a player starts it: a frame waits for
+// a scene being read, a click is a finger on a widget and then a frame.
+class MenuOnFile {
+public:
+    explicit MenuOnFile(const std::string& storeFile) : world(servicesOn(storeFile)) {}
+    void frame() {
+        world.frame(1.0 / 60);
+        world.scenes().awaitRead();
+    }
+    void click(const char* path) {
+        eng::Object* o = world.find(path);
+        ASSERT_NE(o, nullptr) << path;
+        EXPECT_TRUE(world.ui().click(*o)) << path;
+        frame();
+    }
+    eng::World world;
+
+private:
+    static eng::WorldServices servicesOn(const std::string& storeFile) {
+        eng::debugLog().setEcho(nullptr);
+        resetSharedState();
+        eng::WorldServices s = flightServices();
+        s.store = eng::openSqliteStore(storeFile);
+        return s;
+    }
+};
 
 // Private values of Aviao2 that the tests look at.
 struct Aviao2Access {

@@ -151,23 +151,12 @@ TEST(CityFromTheMenu, TheUncoveredButtonFliesLevel04ThroughLoadingAndTheWinOpens
         earlier->setText("CenaEscolhida", "Level_04");
         earlier->flush();
     }
-    eng::debugLog().setEcho(nullptr);
-    resetSharedState();
     {
-        eng::WorldServices s = flightServices();
-        s.store = eng::openSqliteStore(file);
-        eng::World world(std::move(s));
+        MenuOnFile game(file);
+        eng::World& world = game.world;
         ASSERT_TRUE(world.loadSceneNow("Menu"));
-        auto frame = [&] {
-            world.frame(1.0 / 60);
-            world.scenes().awaitRead();
-        };
-        auto click = [&](const char* path) {
-            eng::Object* o = world.find(path);
-            ASSERT_NE(o, nullptr) << path;
-            EXPECT_TRUE(world.ui().click(*o)) << path;
-            frame();
-        };
+        auto frame = [&] { game.frame(); };
+        auto click = [&](const char* path) { game.click(path); };
         frame();
         click("UI/Barra/BotaoCenario");
         // A cover taken off is inactive: reach it through its button.

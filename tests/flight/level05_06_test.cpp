@@ -132,23 +132,12 @@ TEST(Levels0506FromTheMenu, Level05FliesFromItsButtonAndItsNextButtonLeadsToLeve
         earlier->setText("CenaEscolhida", "Level_05");
         earlier->flush();
     }
-    eng::debugLog().setEcho(nullptr);
-    resetSharedState();
     {
-        eng::WorldServices s = flightServices();
-        s.store = eng::openSqliteStore(file);
-        eng::World world(std::move(s));
+        MenuOnFile game(file);
+        eng::World& world = game.world;
         ASSERT_TRUE(world.loadSceneNow("Menu"));
-        auto frame = [&] {
-            world.frame(1.0 / 60);
-            world.scenes().awaitRead();
-        };
-        auto click = [&](const char* path) {
-            eng::Object* o = world.find(path);
-            ASSERT_NE(o, nullptr) << path;
-            EXPECT_TRUE(world.ui().click(*o)) << path;
-            frame();
-        };
+        auto frame = [&] { game.frame(); };
+        auto click = [&](const char* path) { game.click(path); };
         auto flyToWin = [&](const char* scene) {
             for (int i = 0; i < 600 && world.scenes().activeName() != scene; ++i) frame();
             ASSERT_EQ(world.scenes().activeName(), scene);
