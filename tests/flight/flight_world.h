@@ -42,6 +42,17 @@ public:
         EXPECT_TRUE(world.ui().click(*o)) << path;
         frame();
     }
+    // Waits through the loading screen for `scene`, then lets the autopilot fly it to a win
+    // within `seconds` of flight.
+    void autopilotToWin(const std::string& scene, int seconds) {
+        for (int i = 0; i < 600 && world.scenes().activeName() != scene; ++i) frame();
+        ASSERT_EQ(world.scenes().activeName(), scene);
+        for (int i = 0; i < 30; ++i) frame();
+        ASSERT_NE(world.find("Avião"), nullptr) << "the chosen aircraft was placed";
+        Acelerar_Freiar_static::pilotoAutomatico = true;
+        for (int i = 0; i < seconds * 60 && !Colidiu::vitoria && !Colidiu::colidiu; ++i) frame();
+        ASSERT_TRUE(Colidiu::vitoria) << scene << " crashed " << Colidiu::colidiu;
+    }
     eng::World world;
 
 private:

@@ -79,13 +79,7 @@ TEST(Level02FromTheMenu, TheScenarioButtonFliesItThroughLoadingAndTheWinOpensLev
         click("UI/PainelCenario/Lista/Conteudo/BotaoLevel_02");
         click("UI/PainelCenario/VoarCenario");
         EXPECT_EQ(world.scenes().activeName(), "Loading");
-        for (int i = 0; i < 600 && world.scenes().activeName() != "Level_02"; ++i) frame();
-        ASSERT_EQ(world.scenes().activeName(), "Level_02");
-        for (int i = 0; i < 30; ++i) frame();
-        ASSERT_NE(world.find("Avião"), nullptr) << "the chosen aircraft was placed";
-        Acelerar_Freiar_static::pilotoAutomatico = true;
-        for (int i = 0; i < 200 * 60 && !Colidiu::vitoria && !Colidiu::colidiu; ++i) frame();
-        ASSERT_TRUE(Colidiu::vitoria) << "crashed " << Colidiu::colidiu;
+        ASSERT_NO_FATAL_FAILURE(game.autopilotToWin("Level_02", 200));
         frame();
         world.quit();
     }

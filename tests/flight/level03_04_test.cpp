@@ -175,13 +175,7 @@ TEST(CityFromTheMenu, TheUncoveredButtonFliesLevel04ThroughLoadingAndTheWinOpens
         click("UI/PainelCenario/Lista/Conteudo/BotaoLevel_04");
         click("UI/PainelCenario/VoarCenario");
         EXPECT_EQ(world.scenes().activeName(), "Loading");
-        for (int i = 0; i < 600 && world.scenes().activeName() != "Level_04"; ++i) frame();
-        ASSERT_EQ(world.scenes().activeName(), "Level_04");
-        for (int i = 0; i < 30; ++i) frame();
-        ASSERT_NE(world.find("Avião"), nullptr) << "the chosen aircraft was placed";
-        Acelerar_Freiar_static::pilotoAutomatico = true;
-        for (int i = 0; i < 220 * 60 && !Colidiu::vitoria && !Colidiu::colidiu; ++i) frame();
-        ASSERT_TRUE(Colidiu::vitoria) << "crashed " << Colidiu::colidiu;
+        ASSERT_NO_FATAL_FAILURE(game.autopilotToWin("Level_04", 220));
         frame();
         world.quit();
     }

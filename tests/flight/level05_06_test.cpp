@@ -139,13 +139,7 @@ TEST(Levels0506FromTheMenu, Level05FliesFromItsButtonAndItsNextButtonLeadsToLeve
         auto frame = [&] { game.frame(); };
         auto click = [&](const char* path) { game.click(path); };
         auto flyToWin = [&](const char* scene) {
-            for (int i = 0; i < 600 && world.scenes().activeName() != scene; ++i) frame();
-            ASSERT_EQ(world.scenes().activeName(), scene);
-            for (int i = 0; i < 30; ++i) frame();
-            ASSERT_NE(world.find("Avião"), nullptr) << "the chosen aircraft was placed";
-            Acelerar_Freiar_static::pilotoAutomatico = true;
-            for (int i = 0; i < 240 * 60 && !Colidiu::vitoria && !Colidiu::colidiu; ++i) frame();
-            ASSERT_TRUE(Colidiu::vitoria) << scene << " crashed " << Colidiu::colidiu;
+            ASSERT_NO_FATAL_FAILURE(game.autopilotToWin(scene, 240));
             for (int i = 0; i < 30; ++i) frame();
         };
         frame();
