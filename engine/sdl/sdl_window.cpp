@@ -175,7 +175,11 @@ bool SdlWindow::pumpEvents(Input& input, WindowEvents& ev) {
                 input.fingerDown(0, mousePixels(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                // Only a drag moves finger 0: the pointer entering the window when another one
+                // closes over it reports a motion with no button held.
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_ ||
+                    !(e.motion.state & SDL_BUTTON_LMASK) || e.motion.windowID != self)
+                    break;
                 input.fingerMove(0, mousePixels(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
@@ -303,10 +307,10 @@ void pushSyntheticKey(PlatformWindow& window, Key key, bool down) {
 
 void pushSyntheticMouse(PlatformWindow& window, SyntheticPhase phase, int x, int y) {
     SDL_Event e{};
-    if (phase == SyntheticPhase::Move) {
+    if (phase == SyntheticPhase::Move || phase == SyntheticPhase::Hover) {
         e.type = SDL_MOUSEMOTION;
         e.motion.windowID = windowId(window);
-        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.state = phase == SyntheticPhase::Move ? SDL_BUTTON_LMASK : 0;
         e.motion.x = x;
         e.motion.y = y;
     } else {

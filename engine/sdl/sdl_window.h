@@ -30,7 +30,8 @@ std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& options);
 // real events are (tests and automation). Mouse positions are in window units from the
 // top left, as the OS reports them; touch-screen positions are fractions of the window,
 // also from the top left.
-enum class SyntheticPhase { Down, Move, Up };
+// Hover is a pointer motion with no button held, as when the pointer enters the window.
+enum class SyntheticPhase { Down, Move, Up, Hover };
 void pushSyntheticKey(PlatformWindow& window, Key key, bool down);
 void pushSyntheticMouse(PlatformWindow& window, SyntheticPhase phase, int x, int y);
 void pushSyntheticFinger(PlatformWindow& window, SyntheticPhase phase, long long fingerId,

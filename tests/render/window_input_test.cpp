@@ -64,7 +64,7 @@ TEST_F(WindowInput, KeysAreHeldUntilReleased) {
 }
 
 TEST_F(WindowInput, TheLeftButtonIsFingerZeroFromTheBottomLeft) {
-    pushSyntheticMouse(*window, SyntheticPhase::Move, 5, 5);   // hovering is no touch
+    pushSyntheticMouse(*window, SyntheticPhase::Hover, 5, 5);   // hovering is no touch
     pump();
     EXPECT_EQ(input.touchCount(), 0);
 
@@ -72,6 +72,13 @@ TEST_F(WindowInput, TheLeftButtonIsFingerZeroFromTheBottomLeft) {
     pump();
     ASSERT_EQ(input.touchCount(), 1);
     expectTouch(input.touch(0), 0, {10, kH - 1 - 20}, TouchPhase::Began);
+    input.endFrame();
+
+    // The pointer entering the window (another window closing over it) is no drag.
+    pushSyntheticMouse(*window, SyntheticPhase::Hover, 200, 100);
+    pump();
+    ASSERT_EQ(input.touchCount(), 1);
+    expectTouch(input.touch(0), 0, {10, kH - 1 - 20}, TouchPhase::Stationary);
     input.endFrame();
 
     pushSyntheticMouse(*window, SyntheticPhase::Move, 30, 40);
