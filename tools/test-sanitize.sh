@@ -11,5 +11,4 @@ jobs="${FG_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFG_SANITIZE=ON
 cmake --build "$build" -j"$jobs"
 cd "$build"
-ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x720x24" \
-  ctest --output-on-failure --timeout 300 -j"$jobs"
+ALSOFT_DRIVERS=null "$root/tools/ctest-displays.sh" "$jobs" --output-on-failure --timeout 300

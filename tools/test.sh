@@ -9,5 +9,4 @@ build="${FG_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x720x24" \
-  ctest --output-on-failure --timeout 300 -j"$(nproc)"
+ALSOFT_DRIVERS=null "$root/tools/ctest-displays.sh" "$(nproc)" --output-on-failure --timeout 300
