@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
                           ->check(CLI::ExistingFile);
     scene->excludes(sceneFile);
     app.add_option("--input", o.input, "an input timeline to play ('-' for standard input)");
-    app.add_option("--window", size, "window size, WxH (default 1280x720)");
+    app.add_option("--window", size, "window size, WxH (default: as the last run left it, else 1280x720 fitted to the display)");
     app.add_flag("--fullscreen", o.window.fullscreen, "start in full screen (F11 toggles)");
     auto* shot = app.add_option("--screenshot", shotPaths,
                                 "write a PNG of the frame shown at the matching --at (repeatable)")

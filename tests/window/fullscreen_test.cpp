@@ -76,6 +76,7 @@ protected:
     void frame(const std::string& shot = "") {
         eng::WindowEvents events;
         window->pumpEvents(world->input(), events);
+        focusLost = focusLost || events.focusLost;
         const int w = window->width(), h = window->height();
         world->setViewAspect(float(w) / float(h));
         world->ui().setScreenSize(w, h);
@@ -106,16 +107,22 @@ protected:
     }
 
     // A press and release at a point given in reference pixels from the top-right or
-    // bottom-left corner, in the real window's own units.
+    // bottom-left corner, in the real window's own units. Another test's window taking
+    // the focus lets go of every touch: such a try is made again.
     bool pressLands(eng::Button* button, bool fromTopRight, XSize real) {
         const float s = float(real.height) / 720;
         const int x = fromTopRight ? int(real.width - 100 * s) : int(100 * s);
         const int y = fromTopRight ? int(80 * s) : int(real.height - 80 * s);
-        eng::pushSyntheticMouse(*window, eng::SyntheticPhase::Down, x, y);
-        frame();
-        const bool pressed = button->pressed();
-        eng::pushSyntheticMouse(*window, eng::SyntheticPhase::Up, x, y);
-        frame();
+        bool pressed = false;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            focusLost = false;
+            eng::pushSyntheticMouse(*window, eng::SyntheticPhase::Down, x, y);
+            frame();
+            pressed = button->pressed();
+            eng::pushSyntheticMouse(*window, eng::SyntheticPhase::Up, x, y);
+            frame();
+            if (pressed || !focusLost) break;
+        }
         return pressed;
     }
 
@@ -126,6 +133,7 @@ protected:
     eng::RenderFrame renderFrame;
     eng::Button* topRight = nullptr;
     eng::Button* bottomLeft = nullptr;
+    bool focusLost = false;
 };
 
 // Red in the top-right button's middle, blue in the bottom-left one's.

@@ -23,10 +23,22 @@ bool ownedBy(Display* d, Window w, Atom pidAtom, pid_t pid) {
     return match;
 }
 
-// Runs `act` on the top-level window of `pid` on a connection of its own. False when
-// there is no display or no such window.
+// One connection for the test's lifetime: the tests poll often, and a connection made for
+// each look could crowd the games' own out of a busy server.
+Display* display() {
+    static Display* d = [] {
+        // Other tests' windows come and go while the tree is walked: a window gone between
+        // listing it and reading it is an error to pass over, not one to exit on.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        return XOpenDisplay(nullptr);
+    }();
+    return d;
+}
+
+// Runs `act` on the top-level window of `pid`. False when there is no display or no such
+// window.
 bool withWindowOf(pid_t pid, const std::function<void(Display*, Window)>& act) {
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = display();
     if (!d) return false;
     Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
     Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
@@ -42,7 +54,6 @@ bool withWindowOf(pid_t pid, const std::function<void(Display*, Window)>& act) {
         if (children) XFree(children);
     }
     XSync(d, False);
-    XCloseDisplay(d);
     return found;
 }
 
@@ -75,11 +86,9 @@ XSize windowSizeOf(pid_t pid) {
 }
 
 XSize screenSize() {
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = display();
     if (!d) return {};
-    XSize size{DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
-    XCloseDisplay(d);
-    return size;
+    return {DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
 }
 
 bool resizeWindowOf(pid_t pid, int width, int height) {
