@@ -73,12 +73,15 @@ TEST_F(PlayerWindow, SizeAndFullScreenAreKeptBetweenRuns) {
     TempDir dir;
     const XSize screen = screenSize();
 
-    // A scripted run neither reads nor writes the player's settings.
+    // A scripted run neither reads nor writes the player's settings, and draws as fast as
+    // it can; a player's is paced to the display where it has no vsync (Xvfb has none).
+    const std::string paced = "window: frames paced to ";
     GameRun scripted;
     scripted.args = {"--scene-file", kCorners, "--quit-after", "0.2"};
     GameResult r = runGame(dir, scripted);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(fs::exists(settingsPath(dir)));
+    EXPECT_EQ(r.err.find(paced), std::string::npos) << r.err;
 
     // The first run: the default size; the player makes it 700 × 400 and closes it.
     r = playerRun(dir, {}, [&](pid_t pid) {
@@ -91,6 +94,9 @@ TEST_F(PlayerWindow, SizeAndFullScreenAreKeptBetweenRuns) {
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(eng::loadWindowSettings(settingsPath(dir)), (eng::WindowSettings{{700, 400}, false}));
+    if (r.err.find("window: no vsync on this display") != std::string::npos) {
+        EXPECT_NE(r.err.find(paced), std::string::npos) << r.err;
+    }
 
     struct Next {
         const char* what;
