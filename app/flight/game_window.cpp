@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <future>
 
 #include "engine/ads.h"
 #include "engine/core/audio_device.h"
+#include "engine/core/frame_pacer.h"
 #include "engine/core/physics_system.h"
 #include "engine/core/render_frame.h"
 #include "engine/core/scene_desc.h"
+#include "engine/core/window_settings.h"
 #include "engine/gl/gl_renderer.h"
 #include "engine/log.h"
 #include "engine/imgui/ui_renderer.h"
@@ -27,6 +30,9 @@
 namespace flightgame {
 
 namespace {
+
+// How long a loop with nothing to show sleeps between looks at the window's events.
+constexpr double kUnseenWait = 0.1;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "flight: %s\n", message.c_str());
@@ -55,6 +61,27 @@ private:
     std::vector<Screenshot> shots_;
     size_t next_ = 0;
 };
+
+// A player's window: the size and full screen of the last run unless the command line
+// says, else the default size shrunk to the display's usable area with room for a title bar.
+eng::WindowOptions playerWindow(const GameOptions& o, const eng::WindowSettings& last) {
+    eng::WindowOptions w = o.window;
+    w.centreInUsableArea = true;
+    eng::WindowSize usable;
+    const bool known = eng::displayUsableArea(usable);
+    if (!o.windowSizeGiven && last.size.width > 0) {
+        // It fitted there before, frame and all: only a smaller display shrinks it.
+        eng::WindowSize s = known ? eng::fitWindow(last.size, usable, {0, 0}) : last.size;
+        w.width = s.width;
+        w.height = s.height;
+    } else if (!o.windowSizeGiven && known) {
+        eng::WindowSize s = eng::fitWindow({w.width, w.height}, usable, eng::kWindowFrameRoom);
+        w.width = s.width;
+        w.height = s.height;
+    }
+    if (last.fullscreen) w.fullscreen = true;
+    return w;
+}
 
 void tellReady(int fd) {
     const char byte = 1;
@@ -120,6 +147,8 @@ int runGame(const GameOptions& o) {
         std::async(std::launch::async, [&] { startWorld(o, timelineText, started); });
 
     eng::WindowOptions windowOptions = o.window;
+    if (!o.windowSettings.empty())
+        windowOptions = playerWindow(o, eng::loadWindowSettings(o.windowSettings));
     if (o.fixedFrameRate) windowOptions.vsync = false;
     auto window = eng::openSdlWindow(windowOptions, windowError);
     std::unique_ptr<eng::Renderer> renderer;
@@ -149,11 +178,22 @@ int runGame(const GameOptions& o) {
     int readyFd = o.readyFd;
     bool shotsWritten = true;
     using Clock = std::chrono::steady_clock;
+    const bool pace = o.paceFrames && !window->vsync();
+    eng::FramePacer pacer(window->refreshRate());
+    if (pace) {
+        const double hz = 1 / std::chrono::duration<double>(pacer.period()).count();
+        eng::logLine("window: frames paced to " + std::to_string(std::lround(hz)) + " Hz");
+    }
     auto last = Clock::now();
     double clockTime = 0;   // seconds since start as the timeline sees them
     while (!player.quit()) {
+        // Minimised or hidden: nothing is drawn, and nothing advances until it is seen
+        // again; the first frame back covers the whole gap, which the world's clock cuts
+        // to its longest frame, so no burst of physics steps catches up.
+        if (!window->visible()) window->waitEvents(kUnseenWait);
         eng::WindowEvents events;
         if (!window->pumpEvents(world->input(), events)) break;
+        if (!window->visible()) continue;
 
         auto now = Clock::now();
         double elapsed = o.fixedFrameRate ? 1.0 / 60 : std::chrono::duration<double>(now - last).count();
@@ -178,8 +218,11 @@ int runGame(const GameOptions& o) {
             readyFd = -1;
         }
         if (o.quitAfter && clockTime >= *o.quitAfter) break;
+        if (pace) eng::sleepUntil(pacer.next(Clock::now()));
     }
     // Closing the window, a quit line or --quit-after: a normal quit.
+    if (!o.windowSettings.empty())
+        eng::saveWindowSettings(o.windowSettings, {window->windowedSize(), window->fullscreen()});
     world->quit();
     started.player.reset();
     started.world.reset();

@@ -34,6 +34,12 @@ struct GameOptions {
     // Scripted runs: advance exactly 1/60 s a frame and draw as fast as the machine can,
     // never waiting for the wall clock or the display's refresh.
     bool fixedFrameRate = false;
+    // A player's run: frames paced to the display's refresh when the swap does not wait
+    // for it, and the window's size and full screen kept between runs in this file
+    // (empty: none, and the window is as `window` says).
+    bool paceFrames = false;
+    std::string windowSettings;
+    bool windowSizeGiven = false;   // `window`'s size was asked for on the command line
     // A launcher's readiness pipe: one byte is written to it, and it is closed, once the
     // first frame has been presented. -1: none.
     int readyFd = -1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/window_settings.h"
 #include "engine/scenes.h"
 #include "engine/store.h"
 #include "game_window.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
                           ->check(CLI::ExistingFile);
     scene->excludes(sceneFile);
     app.add_option("--input", o.input, "an input timeline to play ('-' for standard input)");
-    app.add_option("--window", size, "window size, WxH (default 1280x720)");
+    app.add_option("--window", size, "window size, WxH (default: as the last run left it, else 1280x720 fitted to the display)");
     app.add_flag("--fullscreen", o.window.fullscreen, "start in full screen (F11 toggles)");
     auto* shot = app.add_option("--screenshot", shotPaths,
                                 "write a PNG of the frame shown at the matching --at (repeatable)")
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
             return fail("--window: expected WxH such as 1280x720, got '" + size + "'");
         o.window.width = w;
         o.window.height = h;
+        o.windowSizeGiven = true;
     }
     if (!o.scene.empty() && eng::Scenes::buildIndexOf(o.scene) < 0)
         return fail("--scene: '" + o.scene + "' is not a scene of the build list");
@@ -95,5 +97,10 @@ int main(int argc, char** argv) {
     if (!std::isfinite(quitAfter)) return fail("--quit-after: not a time: " + seconds(quitAfter));
     if (quitAfter >= 0) o.quitAfter = quitAfter;
     if (o.store.empty()) o.store = eng::defaultStorePath();
+    // Scripted runs draw as fast as they can and leave the player's window settings alone.
+    if (!o.fixedFrameRate) {
+        o.paceFrames = true;
+        o.windowSettings = eng::defaultWindowSettingsPath();
+    }
     return flightgame::runGame(o);
 }

@@ -14,7 +14,16 @@ struct WindowOptions {
     int width = 1280, height = 720;   // window size in screen units
     bool fullscreen = false;
     bool vsync = true;                // attempted; some drivers refuse (harmless)
+    // Centred in the display's usable area (what panels and docks leave) rather than on
+    // the whole display.
+    bool centreInUsableArea = false;
     std::string title = "Flight";
+};
+
+// A size in screen units.
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
 };
 
 // What happened during one pumpEvents.
@@ -39,6 +48,17 @@ public:
     virtual int height() const = 0;
     virtual bool fullscreen() const = 0;
     virtual void setFullscreen(bool on) = 0;
+    // The window's size out of full screen (while full screen: the size it returns to).
+    virtual WindowSize windowedSize() const = 0;
+
+    // False while the window is minimised or hidden: nothing drawn there can be seen.
+    virtual bool visible() const = 0;
+    // Blocks until an event is waiting or `seconds` have passed; the event is left for
+    // pumpEvents. A loop with nothing to show waits here instead of spinning.
+    virtual void waitEvents(double seconds) = 0;
+    // Whether swap() waits for the display's refresh, and that refresh in Hz (0: unknown).
+    virtual bool vsync() const = 0;
+    virtual int refreshRate() const = 0;
 
     // Every raw event is shown here first (its argument is an SDL_Event*), for the UI
     // layer's own input; input is fed either way.

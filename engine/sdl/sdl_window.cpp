@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/sdl/x11_window_manager.h"
 
 namespace eng {
 
@@ -52,7 +53,8 @@ SDL_Keycode sdlFromKey(Key k) {
 
 class SdlWindow final : public PlatformWindow {
 public:
-    SdlWindow(SDL_Window* w, SDL_GLContext gl, bool presents) : window_(w), gl_(gl), presents_(presents) {
+    SdlWindow(SDL_Window* w, SDL_GLContext gl, bool presents, bool vsync)
+        : window_(w), gl_(gl), presents_(presents), vsync_(vsync) {
         fingers_.reserve(16);
     }
     ~SdlWindow() override {
@@ -79,11 +81,25 @@ public:
         return h;
     }
     bool fullscreen() const override {
-        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        return ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     }
-    void setFullscreen(bool on) override {
-        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-            logLine(std::string("window: cannot change full screen: ") + SDL_GetError());
+    void setFullscreen(bool on) override;
+    WindowSize windowedSize() const override {
+        if (fullscreen()) return windowed_;
+        WindowSize s;
+        SDL_GetWindowSize(window_, &s.width, &s.height);
+        return s;
+    }
+    bool visible() const override { return visible_; }
+    void waitEvents(double seconds) override {
+        SDL_WaitEventTimeout(nullptr, std::max(1, int(seconds * 1000)));
+    }
+    bool vsync() const override { return vsync_; }
+    int refreshRate() const override {
+        SDL_DisplayMode mode;
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+        return mode.refresh_rate;
     }
     void setRawEventHandler(RawEventHandler h) override { raw_ = std::move(h); }
     void* sdlWindow() override { return window_; }
@@ -101,9 +117,18 @@ private:
     int fingerId(SDL_FingerID f, bool allocate);
     void releaseFinger(SDL_FingerID f);
 
+    void noteWindowEvent(Uint8 event);
+
     SDL_Window* window_;
     SDL_GLContext gl_;
     bool presents_;   // a display shows what is swapped
+    bool vsync_;
+    bool visible_ = true;
+    // Full screen done by resizing the window over the display, when no window manager
+    // will (see x11_window_manager.h); SDL's flag stays off.
+    bool ownFullscreen_ = false;
+    WindowSize windowed_;    // the size to come back to from full screen
+    int windowedX_ = 0, windowedY_ = 0;
     RawEventHandler raw_;
     std::vector<Finger> fingers_;
     bool mouseDown_ = false;
@@ -143,6 +168,49 @@ void SdlWindow::releaseFinger(SDL_FingerID f) {
         }
 }
 
+void SdlWindow::setFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (on) {
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        if (!windowManagerDoesFullscreen(window_)) {
+            SDL_Rect display;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+                logLine(std::string("window: cannot change full screen: ") + SDL_GetError());
+                return;
+            }
+            // SDL sizes the window itself and reads back the size the X server gave it,
+            // so what it reports stays true.
+            ownFullscreen_ = true;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            SDL_RaiseWindow(window_);
+            return;
+        }
+    } else if (ownFullscreen_) {
+        ownFullscreen_ = false;
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        logLine(std::string("window: cannot change full screen: ") + SDL_GetError());
+}
+
+void SdlWindow::noteWindowEvent(Uint8 event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: visible_ = false; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED: visible_ = true; break;
+        default: break;
+    }
+}
+
 bool SdlWindow::pumpEvents(Input& input, WindowEvents& ev) {
     ev = {};
     Uint32 self = SDL_GetWindowID(window_);
@@ -153,6 +221,7 @@ bool SdlWindow::pumpEvents(Input& input, WindowEvents& ev) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != self) break;
+                noteWindowEvent(e.window.event);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ev.resized = true;
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -255,6 +324,13 @@ bool connectDisplay(WindowError& error) {
     return connectedAhead;
 }
 
+bool displayUsableArea(WindowSize& area) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+    area = {r.w, r.h};
+    return true;
+}
+
 std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o, WindowError& error) {
     error = {};
     if (connectedAhead)
@@ -266,10 +342,14 @@ std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o, WindowErro
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     o.width, o.height, flags);
+    // Opened hidden and shown once in its mode, so a full-screen start never flashes a window.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (SDL_Rect usable; o.centreInUsableArea && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        x = usable.x + std::max(0, usable.w - o.width) / 2;
+        y = usable.y + std::max(0, usable.h - o.height) / 2;
+    }
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
     if (!w) {
         error.text = std::string("cannot open: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -283,9 +363,12 @@ std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o, WindowErro
         return nullptr;
     }
     SDL_GL_MakeCurrent(w, gl);
-    if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync)
-        logLine("window: no vsync on this display");
-    return std::make_unique<SdlWindow>(w, gl, presents(SDL_GetCurrentVideoDriver()));
+    bool vsync = SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) == 0 && o.vsync;
+    if (o.vsync && !vsync) logLine("window: no vsync on this display");
+    auto window = std::make_unique<SdlWindow>(w, gl, presents(SDL_GetCurrentVideoDriver()), vsync);
+    if (o.fullscreen) window->setFullscreen(true);
+    SDL_ShowWindow(w);
+    return window;
 }
 
 std::unique_ptr<PlatformWindow> openSdlWindow(const WindowOptions& o) {
@@ -343,6 +426,20 @@ void pushSyntheticFinger(PlatformWindow& window, SyntheticPhase phase, long long
 void pushSyntheticQuit() {
     SDL_Event e{};
     e.type = SDL_QUIT;
+    push(e);
+}
+
+void pushSyntheticWindowEvent(PlatformWindow& window, SyntheticWindowEvent event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId(window);
+    switch (event) {
+        case SyntheticWindowEvent::Minimized: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+        case SyntheticWindowEvent::Restored: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+        case SyntheticWindowEvent::Hidden: e.window.event = SDL_WINDOWEVENT_HIDDEN; break;
+        case SyntheticWindowEvent::Shown: e.window.event = SDL_WINDOWEVENT_SHOWN; break;
+        case SyntheticWindowEvent::Exposed: e.window.event = SDL_WINDOWEVENT_EXPOSED; break;
+    }
     push(e);
 }
 

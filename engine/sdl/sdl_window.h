@@ -19,6 +19,10 @@ struct WindowError {
 // this connection. False, with error.noDisplay and the reason, when there is none.
 bool connectDisplay(WindowError& error);
 
+// The usable area of the first display (what panels and docks leave), once connected;
+// false when the display does not say.
+bool displayUsableArea(WindowSize& area);
+
 // nullptr, with the reason in `error`, when no display or no suitable context is available.
 // Only real displays are tried unless SDL_VIDEODRIVER names a driver: SDL's own fallback
 // to an invisible off-screen surface would run the game unseen.
@@ -37,5 +41,9 @@ void pushSyntheticMouse(PlatformWindow& window, SyntheticPhase phase, int x, int
 void pushSyntheticFinger(PlatformWindow& window, SyntheticPhase phase, long long fingerId,
                          float fx, float fy);
 void pushSyntheticQuit();
+// What a window manager tells the window about its state (minimising needs one: without
+// it SDL_MinimizeWindow does nothing).
+enum class SyntheticWindowEvent { Minimized, Restored, Hidden, Shown, Exposed };
+void pushSyntheticWindowEvent(PlatformWindow& window, SyntheticWindowEvent event);
 
 }  // namespace eng

@@ -44,6 +44,10 @@ inline int countOccurrences(const std::string& text, const std::string& what) {
 
 struct GameRun {
     std::vector<std::string> args;   // after the common ones below
+    // A scripted run (--fixed-step) unless false: a player's run, paced to the display,
+    // with its window settings in <dir>/config (XDG_CONFIG_HOME, for every run).
+    bool fixedStep = true;
+    std::string window = "640x360";   // --window; empty: none
     std::string timeline;            // written to a file and passed as --input when not empty
     std::string audioDrivers = "null";   // ALSOFT_DRIVERS; empty: OpenAL Soft's own choice
     bool display = true;                 // false: no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER
@@ -60,10 +64,11 @@ struct GameResult {
 };
 
 // Runs `flight --fixed-step --window 640x360 --store <dir>/progress.db` plus the run's own
-// arguments; `dir` keeps what the game wrote (store, screenshots).
+// arguments; `dir` keeps what the game wrote (store, screenshots, config).
 inline GameResult runGame(const TempDir& dir, const GameRun& run) {
-    std::vector<std::string> all{kBinary, "--fixed-step", "--window", "640x360",
-                                 "--store", dir.file("progress.db")};
+    std::vector<std::string> all{kBinary, "--store", dir.file("progress.db")};
+    if (run.fixedStep) all.push_back("--fixed-step");
+    if (!run.window.empty()) all.insert(all.end(), {"--window", run.window});
     all.insert(all.end(), run.args.begin(), run.args.end());
     if (!run.timeline.empty()) {
         std::ofstream(dir.file("input.txt"), std::ios::binary) << run.timeline;
@@ -74,7 +79,7 @@ inline GameResult runGame(const TempDir& dir, const GameRun& run) {
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> dropped{"ALSOFT_DRIVERS=", "ALSOFT_LOGLEVEL="};
+    std::vector<std::string> dropped{"ALSOFT_DRIVERS=", "ALSOFT_LOGLEVEL=", "XDG_CONFIG_HOME="};
     if (!run.display) dropped.insert(dropped.end(), {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -83,6 +88,7 @@ inline GameResult runGame(const TempDir& dir, const GameRun& run) {
             env.emplace_back(v);
     }
     if (!run.audioDrivers.empty()) env.push_back("ALSOFT_DRIVERS=" + run.audioDrivers);
+    env.push_back("XDG_CONFIG_HOME=" + dir.file("config"));
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
