@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "flight/flight_world.h"
 #include "menus/MenuNoJogo.h"
+#include "sim/run_sim.h"
 #include "state/shared_state.h"
 #include "support/temp_files.h"
 
@@ -81,6 +82,30 @@ TEST(FocusLost, TheMainMenuCarriesOnAsItWas) {
     EXPECT_FALSE(MenuNoJogo_static::pausar);
     EXPECT_EQ(menu.world.timeScale(), 1.f);
     EXPECT_EQ(menu.world.scenes().activeName(), "Menu");
+}
+
+// The same through the headless runner's timeline, which plays a focus loss and a gamepad
+// as the window feeds them.
+TEST(FocusLost, TheRunnerPausesTheFlightAndAPadFliesItOnResume) {
+    fg::TempDir dir("fg-focus-sim");
+    const auto run = [&](const std::string& timeline) {
+        return simtest::runSim({"--scene", "Level_01", "--store", dir.file("progress.db"), "--seconds", "6",
+                                "--watch", "Avião", "--dump", "-"},
+                               timeline);
+    };
+    auto r = run("0.5 pad down RightTrigger\n3 focus lost\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.dumpParsed) << r.out;
+    EXPECT_EQ(r.dump["shared"]["MenuNoJogo.pausar"], true);
+    EXPECT_NEAR(r.dump["time"].get<double>(), 3.0, 0.05) << "game time stopped when the focus went";
+    const std::string resumed = "0.5 pad down RightTrigger\n3 focus lost\n4 pad down Start\n4.1 pad up Start\n";
+    r = run(resumed);
+    ASSERT_TRUE(r.dumpParsed) << r.err;
+    EXPECT_EQ(r.dump["shared"]["MenuNoJogo.pausar"], false) << "Start resumed";
+    EXPECT_EQ(r.dump["shared"]["Aviao2.Acelerar"], false) << "the trigger was let go with the focus";
+    r = run(resumed + "4.3 pad down RightTrigger\n");
+    ASSERT_TRUE(r.dumpParsed) << r.err;
+    EXPECT_EQ(r.dump["shared"]["Aviao2.Acelerar"], true) << "pulled again, the trigger is the throttle";
 }
 
 }  // namespace
