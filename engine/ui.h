@@ -330,7 +330,8 @@ public:
     // focused slider takes left and right as a tenth of its range. A (or Return) holds the
     // focused button as a finger on its centre would: pressed while held, clicked when let
     // go. Only controls a finger could use at their centre take the focus; the focus is
-    // dropped when its control goes away, and while an ad covers the screen.
+    // dropped when its control goes away, and while an ad covers the screen, where B
+    // closes the ad and A, once its countdown has run, ends it as watched.
     Object* focused() const;
 
     // Pixel size of the window the touches come from (and the UI is drawn into).

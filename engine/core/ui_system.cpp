@@ -549,6 +549,11 @@ void UiSystem::navigate(const Input& input) {
     if (world_.ads().overlayKind() != AdKind::None) {
         letGoOfFocus();
         focus_.reset();
+        // B is the ad's close control, A its "watched" one once the countdown has run.
+        if (input.padPressed(PadButton::B))
+            world_.ads().finishOverlay(false);
+        else if (input.padPressed(PadButton::A) && adScreen().finished())
+            world_.ads().finishOverlay(true);
         return;
     }
     if (Object* f = focus_.get(); f && !focusable(*f)) {
