@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/input.h"
 #include "engine/math.h"
 #include "engine/mesh.h"
 #include "engine/pixel_rect.h"
@@ -73,6 +74,10 @@ struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component*, const Value&)> invoke;
+    // The key and gamepad control that stand for the operation (None / Count: none): a
+    // button bound to it looks pressed while one of them is held.
+    Key key = Key::None;
+    PadButton pad = PadButton::Count;
 };
 
 struct ClassInfo {
@@ -184,6 +189,14 @@ public:
         info_.ops.push_back({name, ArgKind::Text, [fn](Component* c, const Value& v) {
                                  (static_cast<C*>(c)->*fn)(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string());
                              }});
+        return *this;
+    }
+    // The key and gamepad control that stand for the operation declared last.
+    ClassBuilder& heldBy(Key key, PadButton pad) {
+        if (!info_.ops.empty()) {
+            info_.ops.back().key = key;
+            info_.ops.back().pad = pad;
+        }
         return *this;
     }
     ClassBuilder& base(const char* baseName) {

@@ -261,7 +261,9 @@ SharedFlagLookup findSharedFlag(std::string_view key);
 // finger that slides off keeps the button held until it lifts, like a held game control.
 // Several fingers on one button hold it once: onPress with the first, onRelease (and
 // onClick) with the last. A held button that is hidden, disabled or made not interactable
-// is released without a click. The Image on the same object is tinted by the state.
+// is released without a click. The Image on the same object is tinted by the state; a
+// button also looks pressed while a key or gamepad control that stands for one of its
+// operations is held (W on the throttle), though only fingers fire its bindings.
 // A toggle shows what it switches: with `litBy` naming a bool class-wide value, the button
 // is lit while that value is true and dimmed while it is false.
 class Button final : public UiComponent {
@@ -276,9 +278,12 @@ public:
     Color dimmedColor{0.38f, 0.38f, 0.42f, 0.6f};   // while litBy's value is false
 
     bool pressed() const { return fingers_ > 0; }
+    // Pressed, or held through a key or gamepad control that stands for its operation.
+    bool looksPressed() const;
     // False only while litBy names a value that is false.
     bool lit() const;
-    // The colour its Image is multiplied by: disabled, else pressed, else dimmed, else normal.
+    // The colour its Image is multiplied by: disabled, else looks pressed, else dimmed, else
+    // normal.
     Color tint() const;
 
     static void describe(ClassBuilder<Button>& c);
@@ -319,6 +324,15 @@ public:
     bool click(Object& control);
     // A finger moving the slider (or scroll bar) to `value` (tools); false when it cannot.
     bool slide(Object& control, float value);
+
+    // Gamepad (and arrow-key) navigation: the first d-pad press puts the focus on the
+    // topmost control drawn, later ones move it to the nearest control that way; a
+    // focused slider takes left and right as a tenth of its range. A (or Return) holds the
+    // focused button as a finger on its centre would: pressed while held, clicked when let
+    // go. Only controls a finger could use at their centre take the focus; the focus is
+    // dropped when its control goes away, and while an ad covers the screen, where B
+    // closes the ad and A, once its countdown has run, ends it as watched.
+    Object* focused() const;
 
     // Pixel size of the window the touches come from (and the UI is drawn into).
     void setScreenSize(int widthPx, int heightPx);
@@ -402,6 +416,11 @@ private:
     void dragValue(Finger& f, Vec2 p);
     bool controlUsable(Object* o, Grab g) const;
     bool adInput(const Input& input);
+    void navigate(const Input& input);
+    bool focusable(Object& o);
+    Object* focusToward(Vec2 dir);
+    void stepSlider(Slider& s, float sign);
+    void letGoOfFocus();
 
     World& world_;
     double adSince_ = -1;           // unscaled time the ad on screen went up, -1: none
@@ -412,6 +431,8 @@ private:
     std::vector<Node> nodes_;
     std::vector<Finger> fingers_;
     int nextSynthetic_ = 0;
+    Ref<Object> focus_;
+    Ref<Object> focusHeld_;   // the focused button held by A
     int sequence_ = 0;
     bool dirty_ = true;   // something reacted since the last refresh
     Vec2 canvas_;         // canvasSize() during a refresh

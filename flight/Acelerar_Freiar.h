@@ -11,6 +11,8 @@ class Acelerar_Freiar : public eng::Component, public Acelerar_Freiar_static {
 public:
     eng::Ref<eng::Image> indicarBotao;   // never read
 
+    void onFrame() override;
+
     // Throttle, boost and reverse hand control back to the pilot.
     void BotaoAcelerar(bool ativo);
     void BotaoPropulsaoExtra(bool ativo);

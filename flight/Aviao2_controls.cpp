@@ -3,17 +3,19 @@
 #include "engine/input.h"
 #include "engine/world.h"
 #include "flight/Aviao2.h"
+#include "flight/pilot_controls.h"
 
 void Aviao2::mergeControls() {
     const eng::Input& in = world().input();
     using Botoes = Acelerar_Freiar_static;
 
-    Acelerar = in.held(eng::Key::W) || Botoes::acelerar || pullUp;
+    // A gamepad's triggers and buttons count as the keys do.
+    Acelerar = pilot::kThrottle.held(in) || Botoes::acelerar || pullUp;
     if (Acelerar) jogoIniciado = true;
-    AceleracaoExtra = in.held(eng::Key::LeftShift) || Botoes::propulsaoExtra;
+    AceleracaoExtra = pilot::kBoost.held(in) || Botoes::propulsaoExtra;
     if (AceleracaoExtra) jogoIniciado = true;
-    AirBrake = in.held(eng::Key::S) || Botoes::reversor || pullDown;
-    parafuso = in.held(eng::Key::Q) || Botoes::parafuso;
-    tremDePouso = in.held(eng::Key::G) || Botoes::tremdePouso;
+    AirBrake = pilot::kReverse.held(in) || Botoes::reversor || pullDown;
+    parafuso = pilot::kSpin.held(in) || Botoes::parafuso;
+    tremDePouso = in.held(pilot::kGear.key) || Botoes::tremdePouso;
     pousar = Acelerar && AirBrake && !Colidiu::pousou;
 }

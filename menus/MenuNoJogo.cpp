@@ -24,8 +24,15 @@ void MenuNoJogo::onStart() {
 }
 
 void MenuNoJogo::onFrame() {
-    // Escape on a keyboard, the back action on a phone: the same as the settings button.
-    if (world().input().pressed(eng::Key::Escape)) Conficuração();
+    const eng::Input& in = world().input();
+    // Escape on a keyboard, the back action on a phone, Start or B on a gamepad: the same
+    // as the settings button.
+    if (in.pressed(eng::Key::Escape) || in.padPressed(eng::PadButton::Start) || in.padPressed(eng::PadButton::B))
+        Conficuração();
+    // Gone to the background mid-flight, the game pauses as that button does, and waits
+    // for the player to resume it. Once the result box is up there is nothing to stop.
+    else if (in.focusLost() && !pausar && !flightOver())
+        Conficuração();
 
     const eng::Scenes& scenes = world().scenes();
     bool laterScene = scenes.activeBuildIndex() < scenes.sceneCount() - 1;
@@ -36,6 +43,11 @@ void MenuNoJogo::Conficuração() {
     pausar = !pausar;
     world().setTimeScale(pausar ? 0.f : 1.f);
     if (ajustes) ajustes->setActive(pausar);
+}
+
+// The result box is up: crashed, overflown, landed, or landed on an empty tank.
+bool MenuNoJogo::flightOver() {
+    return Colidiu::colidiu || Colidiu::vitoria || Colidiu::naoPousou || (Colidiu::pousou && Colidiu::semCombustivel);
 }
 
 // What all three navigation actions clear.

@@ -30,6 +30,7 @@ public:
     static std::string nextScenario(const std::string& scene);
 
 private:
+    static bool flightOver();
     void clearFlight();
     void leaveFlight();
 };

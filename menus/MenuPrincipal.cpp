@@ -71,8 +71,10 @@ void MenuPrincipal::onStart() {
 void MenuPrincipal::onFrame() {
     eng::logLine(cenaEscolhida ? *cenaEscolhida : std::string());
     showTotals();
-    // Escape (a phone's back action) asks before quitting; asked again, it answers no.
-    if (world().input().pressed(eng::Key::Escape)) {
+    // Escape (a phone's back action, B on a gamepad) asks before quitting; asked again, it
+    // answers no.
+    const eng::Input& in = world().input();
+    if (in.pressed(eng::Key::Escape) || in.padPressed(eng::PadButton::B)) {
         if (shown(MenuFecharJogo))
             QuerMesmoFechar(false);
         else

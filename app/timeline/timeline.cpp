@@ -131,6 +131,12 @@ public:
         const std::string& verb = t_[1].text;
         if (t_[1].quoted) return fail(error, "unknown verb \"" + shownWord(verb) + "\"");
         if (verb == "key") return key(error);
+        if (verb == "pad") return pad(error);
+        if (verb == "focus") {
+            a_.verb = Verb::FocusLost;
+            if (t_.size() == 3 && t_[2].text == "lost") return true;
+            return fail(error, "expected: TIME focus lost");
+        }
         if (verb == "touches") return touches(error);
         if (verb == "touch") return touch(error);
         if (verb == "press") return control(Verb::Press, error);
@@ -167,6 +173,19 @@ private:
         if (a_.key == eng::Key::None)
             return fail(error, "unknown key '" + shownWord(t_[3].text) +
                                    "' (keys: W S Q G C P F M Tab LeftShift Escape 0-9)");
+        return true;
+    }
+
+    bool pad(std::string& error) {
+        if (!arity(4, "pad down|up BUTTON", error)) return false;
+        if (t_[2].text == "down") a_.verb = Verb::PadDown;
+        else if (t_[2].text == "up") a_.verb = Verb::PadUp;
+        else return fail(error, "expected 'pad down' or 'pad up', got 'pad " + shownWord(t_[2].text) + "'");
+        a_.pad = t_[3].quoted ? eng::PadButton::Count : eng::padButtonFromName(t_[3].text);
+        if (a_.pad == eng::PadButton::Count)
+            return fail(error, "unknown gamepad button '" + shownWord(t_[3].text) +
+                                   "' (buttons: A B X Y Back Start LeftShoulder RightShoulder DpadUp DpadDown "
+                                   "DpadLeft DpadRight LeftTrigger RightTrigger)");
         return true;
     }
 
@@ -462,6 +481,9 @@ bool Player::apply(const Action& a, std::string& error) {
     switch (a.verb) {
         case Verb::KeyDown: in.keyDown(a.key); break;
         case Verb::KeyUp: in.keyUp(a.key); break;
+        case Verb::PadDown: in.padDown(a.pad); break;
+        case Verb::PadUp: in.padUp(a.pad); break;
+        case Verb::FocusLost: in.loseFocus(); break;
         case Verb::Touches: setTouches(a.count); break;
         case Verb::TouchBegin:
             in.fingerDown(0, a.position);

@@ -40,7 +40,7 @@ struct SharedValue;
 namespace timeline {
 
 enum class Verb {
-    KeyDown, KeyUp, Touches, TouchBegin, TouchMove, TouchEnd,
+    KeyDown, KeyUp, PadDown, PadUp, FocusLost, Touches, TouchBegin, TouchMove, TouchEnd,
     Press, Release, Click, Slide, Call, Set, StoreSet, AdWatch, AdClose, Quit,
 };
 
@@ -49,6 +49,7 @@ struct Action {
     double time = 0;
     Verb verb = Verb::Quit;
     eng::Key key = eng::Key::None;
+    eng::PadButton pad = eng::PadButton::Count;   // pad down / up
     int count = 0;                       // touches
     eng::Vec2 position;                  // touch begin / move
     std::string object;                  // press, release, click, slide

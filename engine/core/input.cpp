@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace eng {
@@ -24,7 +25,20 @@ const KeyName kNames[] = {
     {Key::Down, "Down"}, {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::F11, "F11"},
     {Key::F12, "F12"},
 };
+const char* const kPadNames[] = {"A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder",
+                                 "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "LeftTrigger", "RightTrigger"};
+static_assert(std::size(kPadNames) == size_t(PadButton::Count));
 }  // namespace
+
+PadButton padButtonFromName(std::string_view name) {
+    for (size_t i = 0; i < std::size(kPadNames); ++i)
+        if (name == kPadNames[i]) return PadButton(i);
+    return PadButton::Count;
+}
+
+const char* padButtonName(PadButton b) { return b < PadButton::Count ? kPadNames[size_t(b)] : "None"; }
+
+bool triggerHeld(bool wasHeld, float value) { return wasHeld ? value >= 0.3f : value > 0.5f; }
 
 Key keyFromName(std::string_view name) {
     for (const auto& k : kNames)
@@ -50,6 +64,18 @@ void Input::keyUp(Key k) {
     if (k == Key::None) return;
     if (held_[size_t(k)]) pendingRelease_[size_t(k)] = true;
     held_[size_t(k)] = false;
+}
+
+void Input::padDown(PadButton b) {
+    if (b >= PadButton::Count) return;
+    if (!padHeld_[size_t(b)]) padPendingPress_[size_t(b)] = true;
+    padHeld_[size_t(b)] = true;
+}
+
+void Input::padUp(PadButton b) {
+    if (b >= PadButton::Count) return;
+    if (padHeld_[size_t(b)]) padPendingRelease_[size_t(b)] = true;
+    padHeld_[size_t(b)] = false;
 }
 
 void Input::fingerDown(int id, Vec2 pos) {
@@ -83,6 +109,12 @@ void Input::beginFrame() {
     released_ = pendingRelease_;
     pendingPress_.fill(false);
     pendingRelease_.fill(false);
+    padPressed_ = padPendingPress_;
+    padReleased_ = padPendingRelease_;
+    padPendingPress_.fill(false);
+    padPendingRelease_.fill(false);
+    focusLost_ = focusLostPending_;
+    focusLostPending_ = false;
 }
 
 void Input::endFrame() {
@@ -97,8 +129,15 @@ void Input::endFrame() {
 void Input::releaseAll() {
     for (size_t i = 0; i < held_.size(); ++i)
         if (held_[i]) keyUp(Key(i));
+    for (size_t i = 0; i < padHeld_.size(); ++i)
+        if (padHeld_[i]) padUp(PadButton(i));
     // Canceled, not ended: a finger lost with the focus releases a button without a click.
     for (auto& t : touches_) t.phase = TouchPhase::Canceled;
+}
+
+void Input::loseFocus() {
+    releaseAll();
+    focusLostPending_ = true;
 }
 
 }  // namespace eng

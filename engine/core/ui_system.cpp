@@ -380,6 +380,7 @@ bool UiSystem::adInput(const Input& input) {
 }
 
 void UiSystem::processInput(const Input& input) {
+    navigate(input);
     // No finger down, none held and none on an ad: nothing to hit-test, so no layout now
     // (the next hit test or drawing lays the widgets out).
     if (input.touches().empty() && fingers_.empty() && adFingers_.empty()) {
@@ -478,6 +479,109 @@ bool UiSystem::slide(Object& control, float value) {
     }
     dirty_ = true;
     return true;
+}
+
+// --- gamepad navigation --------------------------------------------------------------
+
+namespace {
+Vec2 centreOf(const UiLayout& l) { return l.toScreen.apply(l.rect.center()); }
+}  // namespace
+
+bool UiSystem::focusable(Object& o) {
+    Grab g = enabledOn<Button>(o) ? Grab::Button : enabledOn<Slider>(o) ? Grab::Slider : Grab::None;
+    if (!controlUsable(&o, g)) return false;
+    return hitAt(centreOf(layoutOf(o))).control == &o;   // not covered, not scrolled away
+}
+
+Object* UiSystem::focused() const {
+    // Hidden or disabled since the last frame: gone already (the next frame drops it).
+    Object* f = focus_.get();
+    if (!f) return nullptr;
+    Grab g = enabledOn<Button>(*f) ? Grab::Button : enabledOn<Slider>(*f) ? Grab::Slider : Grab::None;
+    return controlUsable(f, g) ? f : nullptr;
+}
+
+// The control nearest the focus along `dir`, counting sideways distance twice so the move
+// keeps to its row or column. With no focus, the topmost control drawn: the panel opened
+// last is drawn over what it covers.
+Object* UiSystem::focusToward(Vec2 dir) {
+    refresh();
+    Object* from = focus_.get();
+    std::vector<Object*> controls;
+    for (const Node& n : nodes_)
+        if ((n.button || n.slider) && n.object != from) controls.push_back(n.object);
+    if (!from) {
+        for (size_t i = controls.size(); i-- > 0;)
+            if (focusable(*controls[i])) return controls[i];
+        return nullptr;
+    }
+    Vec2 origin = centreOf(layoutOf(*from));
+    Object* best = nullptr;
+    float bestScore = 0;
+    for (Object* o : controls) {
+        if (!focusable(*o)) continue;
+        Vec2 d = centreOf(layoutOf(*o)) - origin;
+        float along = d.x * dir.x + d.y * dir.y;
+        float side = std::fabs(d.x * dir.y - d.y * dir.x);
+        if (along < 1) continue;
+        float score = along + 2 * side;
+        if (!best || score < bestScore) {
+            best = o;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void UiSystem::stepSlider(Slider& s, float sign) {
+    float span = s.maxValue() - s.minValue();
+    float step = s.wholeNumbers() ? std::max(1.f, std::round(span / 10)) : span / 10;
+    s.setValue(s.value() + sign * step);
+    dirty_ = true;
+}
+
+void UiSystem::letGoOfFocus() {
+    if (Object* held = focusHeld_.get()) release(*held);
+    focusHeld_.reset();
+}
+
+void UiSystem::navigate(const Input& input) {
+    if (world_.ads().overlayKind() != AdKind::None) {
+        letGoOfFocus();
+        focus_.reset();
+        // B is the ad's close control, A its "watched" one once the countdown has run.
+        if (input.padPressed(PadButton::B))
+            world_.ads().finishOverlay(false);
+        else if (input.padPressed(PadButton::A) && adScreen().finished())
+            world_.ads().finishOverlay(true);
+        return;
+    }
+    if (Object* f = focus_.get(); f && !focusable(*f)) {
+        letGoOfFocus();
+        focus_.reset();
+    }
+    auto pressed = [&](PadButton b, Key k) { return input.padPressed(b) || input.pressed(k); };
+    Vec2 dir{0, 0};
+    if (pressed(PadButton::DpadUp, Key::Up)) dir = {0, 1};
+    else if (pressed(PadButton::DpadDown, Key::Down)) dir = {0, -1};
+    else if (pressed(PadButton::DpadLeft, Key::Left)) dir = {-1, 0};
+    else if (pressed(PadButton::DpadRight, Key::Right)) dir = {1, 0};
+    if (dir.x != 0 || dir.y != 0) {
+        Slider* s = focus_.get() ? enabledOn<Slider>(*focus_.get()) : nullptr;
+        if (s && dir.x != 0) {
+            stepSlider(*s, dir.x);
+        } else if (Object* next = focusToward(dir)) {
+            letGoOfFocus();
+            focus_.reset(next);
+            dirty_ = true;
+        }
+    }
+    Object* f = focus_.get();
+    bool activate = input.padPressed(PadButton::A) || input.pressed(Key::Return);
+    bool letGo = input.padReleased(PadButton::A) || input.released(Key::Return);
+    bool stillHeld = input.padHeld(PadButton::A) || input.held(Key::Return);
+    if (focusHeld_ && (letGo || !stillHeld)) letGoOfFocus();
+    if (f && activate && !focusHeld_ && enabledOn<Button>(*f) && press(*f)) focusHeld_.reset(f);
 }
 
 // --- bindings ------------------------------------------------------------------------

@@ -364,9 +364,23 @@ bool Button::lit() const {
     return !flag_ || *flag_;
 }
 
+bool Button::looksPressed() const {
+    if (pressed()) return true;
+    const Input& in = world().input();
+    for (const Bindings* list : {&onPress, &onClick})
+        for (const Binding& b : *list) {
+            const ClassInfo* ci = findClass(b.className);
+            const OpInfo* op = ci ? ci->op(b.operation) : nullptr;
+            if (!op) continue;
+            if (op->key != Key::None && in.held(op->key)) return true;
+            if (op->pad != PadButton::Count && in.padHeld(op->pad)) return true;
+        }
+    return false;
+}
+
 Color Button::tint() const {
     if (!interactable) return disabledColor;
-    if (pressed()) return pressedColor;
+    if (looksPressed()) return pressedColor;
     return lit() ? normalColor : dimmedColor;
 }
 

@@ -142,6 +142,7 @@ struct UiRenderer::Impl {
 
     void frame(World& world, int w, int h, const std::function<void()>& overlay);
     void node(ImDrawList* dl, const UiSystem::Node& n, float unit, float screenH);
+    void focusRing(ImDrawList* dl, const UiSystem::Node& n, float unit, float screenH);
     void adScreen(ImDrawList* dl, const UiSystem::AdScreen& a, float unit, float screenW, float screenH);
     void label(ImDrawList* dl, const char* s, ImVec2 centre, float px, bool bold, ImU32 colour);
     void text(ImDrawList* dl, const Text& t, const Placed& p);
@@ -214,7 +215,13 @@ void UiRenderer::Impl::frame(World& world, int w, int h, const std::function<voi
     textureMade = true;
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    for (const UiSystem::Node& n : ui.refresh()) node(dl, n, unit, float(h));
+    const Object* focused = ui.focused();
+    const UiSystem::Node* focusedNode = nullptr;
+    for (const UiSystem::Node& n : ui.refresh()) {
+        node(dl, n, unit, float(h));
+        if (n.object == focused) focusedNode = &n;
+    }
+    if (focusedNode) focusRing(dl, *focusedNode, unit, float(h));
     if (UiSystem::AdScreen a = ui.adScreen(); a.showing()) adScreen(dl, a, unit, float(w), float(h));
     if (overlay) overlay();
     ImGui::Render();
@@ -299,6 +306,24 @@ void UiRenderer::Impl::node(ImDrawList* dl, const UiSystem::Node& n, float unit,
         }
     }
     if (n.clipped) dl->PopClipRect();
+}
+
+// The gamepad's focus: a bright ring just outside the control, round for round pictures.
+void UiRenderer::Impl::focusRing(ImDrawList* dl, const UiSystem::Node& n, float unit, float screenH) {
+    const ImU32 colour = IM_COL32(255, 214, 64, 255);
+    const float gap = 7, thickness = 5 * unit;
+    auto toScreen = [&](Vec2 p) { return ImVec2(p.x * unit, screenH - p.y * unit); };
+    const UiLayout& l = n.layout;
+    const std::string& picture = n.image ? n.image->picture : std::string();
+    if (picture == "circle" || picture == "ring" || picture == "round") {
+        Vec2 scale = l.toScreen.axisScale();
+        float r = 0.5f * std::min(l.rect.width() * scale.x, l.rect.height() * scale.y) + gap;
+        dl->AddCircle(toScreen(l.toScreen.apply(l.rect.center())), r * unit, colour, 0, thickness);
+        return;
+    }
+    Rect b = l.screenBounds();
+    dl->AddRect(toScreen({b.min.x - gap, b.max.y + gap}), toScreen({b.max.x + gap, b.min.y - gap}), colour,
+                8 * unit, 0, thickness);
 }
 
 void UiRenderer::Impl::text(ImDrawList* dl, const Text& t, const Placed& p) {

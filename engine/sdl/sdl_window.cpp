@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/sdl/sdl_gamepad.h"
 #include "engine/sdl/x11_window_manager.h"
 
 namespace eng {
@@ -213,6 +214,7 @@ void SdlWindow::noteWindowEvent(Uint8 event) {
 
 bool SdlWindow::pumpEvents(Input& input, WindowEvents& ev) {
     ev = {};
+    pumpGamepads(input);
     Uint32 self = SDL_GetWindowID(window_);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -226,7 +228,7 @@ bool SdlWindow::pumpEvents(Input& input, WindowEvents& ev) {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // Keys released while we cannot see them would stay held.
-                    input.releaseAll();
+                    input.loseFocus();
                     fingers_.clear();
                     mouseDown_ = false;
                     ev.focusLost = true;

@@ -29,6 +29,12 @@ struct AdScreen : ::testing::Test {
         m.world->input().fingerUp(1);
         m.frame();
     }
+    void padTap(eng::PadButton b) {
+        m.world->input().padDown(b);
+        m.frame();
+        m.world->input().padUp(b);
+        m.frame();
+    }
     MenuWorld m;
 };
 
@@ -61,6 +67,27 @@ TEST_F(AdScreen, WatchedOnlyOnceTheCountdownHasRun) {
     m.world->ads().settle();
     m.frame();
     EXPECT_EQ(pontuacao_static::moedas, 8);
+}
+
+// A gamepad works the ad as a finger does: B is its close control, A its "watched" one.
+TEST_F(AdScreen, APadsBClosesTheVideoEarlyWithoutTheReward) {
+    padTap(eng::PadButton::B);
+    EXPECT_FALSE(m.overlay().showing());
+    m.world->ads().settle();
+    m.frames(2);
+    EXPECT_EQ(pontuacao_static::moedas, 4);
+}
+
+TEST_F(AdScreen, APadsAEndsTheVideoAsWatchedOnlyOnceItHasPlayed) {
+    padTap(eng::PadButton::A);
+    EXPECT_TRUE(m.overlay().showing()) << "still playing";
+    m.frames(int(eng::UiSystem::kAdSeconds * 60) + 2);
+    padTap(eng::PadButton::A);
+    EXPECT_FALSE(m.overlay().showing());
+    m.world->ads().settle();
+    m.frame();
+    EXPECT_EQ(pontuacao_static::moedas, 8);
+    EXPECT_EQ(m.scene(), "Level_01") << "A reached nothing under the ad";
 }
 
 // A finger put down while the ad covered the screen, lifted after it has gone, does not
