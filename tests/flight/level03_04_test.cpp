@@ -1,8 +1,7 @@
 // Level_03 (mountains, a full tank) and Level_04 (a river city, a limited tank) flown to
-// success through the headless runner: by the autopilot and by a pilot's held buttons; every
-// aircraft of the fleet on the autopilot over Level_04, the longer of the two on a limited
-// tank; the unlock chain on a real progress file, from the main menu through the loading
-// screen into Level_04.
+// success through the headless runner: by the autopilot and by a pilot's held buttons; the
+// unlock chain on a real progress file, from the main menu through the loading screen into
+// Level_04 (the fleet over Level_04 is in fleet_levels_test.cpp).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -108,36 +107,6 @@ TEST_P(MountainAndCityUnlocks, StartingTheSceneOpensTheChainUpToItselfOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, MountainAndCityUnlocks, ::testing::ValuesIn(kAuthored),
                          [](const auto& info) { return std::string(info.param.scene); });
-
-// Each aircraft by shop index and a part that only it has, so the dump shows which one flew.
-struct Model {
-    const char* name;
-    const char* marker;
-};
-const Model kFleet[] = {{"aviao", "FaixaAzulDireita"}, {"aviao_pardal", "AsaSuperior"},
-                        {"aviao_gaivota", "FaixaAsa"},  {"aviao_falcao", "NumeroLeme"},
-                        {"aviao_condor", "MotorDireito"}, {"aviao_relampago", "Chama"}};
-
-class FleetOverTheCity : public ::testing::TestWithParam<int> {};
-
-TEST_P(FleetOverTheCity, EachAircraftFliesLevel04ToSuccessOnTheAutopilotOnItsLimitedTank) {
-    const int index = GetParam();
-    const std::string part = std::string("AviãoInteiro/") + kFleet[index].marker;
-    const auto dump = fly("Level_04",
-                          "0 set SelecionarAvião1.aviaoID " + std::to_string(index) + "\n" + kAutopilot,
-                          "Avião --watch " + part);
-    ASSERT_FALSE(dump.empty());
-    const auto& marker = dump["objects"][part];
-    EXPECT_TRUE(marker.is_object() && marker["active"] == true) << "the aircraft flown is this one";
-    ASSERT_EQ(dump["outcome"], "success") << "at " << dump["objects"]["Avião"]["position"];
-    EXPECT_EQ(dump["shared"]["Colidiu.semCombustivel"], false) << "a limited tank lasts the course";
-    EXPECT_GT(dump["time"].get<double>(), 120.0);
-    const double z = dump["objects"]["Avião"]["position"][2].get<double>();
-    EXPECT_GT(z, 3300 - 250) << "on the city airport's runway";
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, FleetOverTheCity, ::testing::Range(0, 6),
-                         [](const auto& info) { return std::string(kFleet[info.param].name); });
 
 // Level_01 to Level_04 open in the progress file, Level_04 the last choice: the menu shows Level_03's and Level_04's
 // buttons uncovered and Level_05's still under its lock; the list slides to that button,
