@@ -58,29 +58,18 @@ INSTANTIATE_TEST_SUITE_P(Level02, Level02Flights, ::testing::ValuesIn(kFlights),
 TEST(Level02FromTheMenu, TheScenarioButtonFliesItThroughLoadingAndTheWinOpensLevel03InTheFile) {
     fg::TempDir dir("fg-level02-menu");
     const std::string file = dir.file("progress.db");
-    {
-        auto earlier = eng::openSqliteStore(file);
-        earlier->setInt("Level_01", 1);
-        earlier->setInt("Level_02", 1);
-        earlier->flush();
-    }
+    writeProgress(file, {"Level_01", "Level_02"});
     {
         MenuOnFile game(file);
-        eng::World& world = game.world;
-        ASSERT_TRUE(world.loadSceneNow("Menu"));
-        auto frame = [&] { game.frame(); };
-        auto click = [&](const char* path) { game.click(path); };
-        frame();
-        click("UI/Barra/BotaoCenario");
-        click("UI/PainelCenario/Lista/Conteudo/BotaoLevel_02");
-        click("UI/PainelCenario/VoarCenario");
-        EXPECT_EQ(world.scenes().activeName(), "Loading");
+        ASSERT_NO_FATAL_FAILURE(game.openTheScenarioPanel());
+        game.click("UI/PainelCenario/Lista/Conteudo/BotaoLevel_02");
+        game.click("UI/PainelCenario/VoarCenario");
+        EXPECT_EQ(game.world.scenes().activeName(), "Loading");
         ASSERT_NO_FATAL_FAILURE(game.autopilotToWin("Level_02", 200));
-        frame();
-        world.quit();
+        game.frame();
+        game.world.quit();
     }
-    resetSharedState();
-    auto saved = eng::openSqliteStore(file);
+    auto saved = readProgress(file);
     EXPECT_EQ(saved->getInt("Level_03"), 1);
     EXPECT_EQ(saved->getText("CenaEscolhida"), "Level_02");
     EXPECT_NE(saved->getInt("Level_04"), 1);

@@ -114,20 +114,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, MountainAndCityUnlocks, ::testing::ValuesIn(kAu
 TEST(CityFromTheMenu, TheUncoveredButtonFliesLevel04ThroughLoadingAndTheWinOpensLevel05InTheFile) {
     fg::TempDir dir("fg-level04-menu");
     const std::string file = dir.file("progress.db");
-    {
-        auto earlier = eng::openSqliteStore(file);
-        for (const char* key : {"Level_01", "Level_02", "Level_03", "Level_04"}) earlier->setInt(key, 1);
-        earlier->setText("CenaEscolhida", "Level_04");
-        earlier->flush();
-    }
+    writeProgress(file, {"Level_01", "Level_02", "Level_03", "Level_04"}, "Level_04");
     {
         MenuOnFile game(file);
         eng::World& world = game.world;
-        ASSERT_TRUE(world.loadSceneNow("Menu"));
+        ASSERT_NO_FATAL_FAILURE(game.openTheScenarioPanel());
         auto frame = [&] { game.frame(); };
         auto click = [&](const char* path) { game.click(path); };
-        frame();
-        click("UI/Barra/BotaoCenario");
         // A cover taken off is inactive: reach it through its button.
         auto cover = [&](const char* button) -> eng::Object* {
             eng::Object* b = world.find(std::string("UI/PainelCenario/Lista/Conteudo/") + button);
@@ -148,8 +141,7 @@ TEST(CityFromTheMenu, TheUncoveredButtonFliesLevel04ThroughLoadingAndTheWinOpens
         frame();
         world.quit();
     }
-    resetSharedState();
-    auto saved = eng::openSqliteStore(file);
+    auto saved = readProgress(file);
     EXPECT_EQ(saved->getInt("Level_05"), 1);
     EXPECT_EQ(saved->getText("CenaEscolhida"), "Level_04");
     EXPECT_NE(saved->getInt("Level_06"), 1);

@@ -86,25 +86,18 @@ INSTANTIATE_TEST_SUITE_P(Levels0506, Levels0506Flights, ::testing::ValuesIn(kFli
 TEST(Levels0506FromTheMenu, Level05FliesFromItsButtonAndItsNextButtonLeadsToLevel06) {
     fg::TempDir dir("fg-level05-menu");
     const std::string file = dir.file("progress.db");
-    {
-        auto earlier = eng::openSqliteStore(file);
-        for (const char* open : {"Level_01", "Level_02", "Level_03", "Level_04", "Level_05"}) earlier->setInt(open, 1);
-        // The last choice: the scenario list opens scrolled to its button.
-        earlier->setText("CenaEscolhida", "Level_05");
-        earlier->flush();
-    }
+    // The last choice: the scenario list opens scrolled to its button.
+    writeProgress(file, {"Level_01", "Level_02", "Level_03", "Level_04", "Level_05"}, "Level_05");
     {
         MenuOnFile game(file);
         eng::World& world = game.world;
-        ASSERT_TRUE(world.loadSceneNow("Menu"));
+        ASSERT_NO_FATAL_FAILURE(game.openTheScenarioPanel());
         auto frame = [&] { game.frame(); };
         auto click = [&](const char* path) { game.click(path); };
         auto flyToWin = [&](const char* scene) {
             ASSERT_NO_FATAL_FAILURE(game.autopilotToWin(scene, 240));
             for (int i = 0; i < 30; ++i) frame();
         };
-        frame();
-        click("UI/Barra/BotaoCenario");
         for (int i = 0; i < 90; ++i) frame();   // the list settles on the chosen button
         click("UI/PainelCenario/Lista/Conteudo/BotaoLevel_05");
         click("UI/PainelCenario/VoarCenario");
@@ -125,8 +118,7 @@ TEST(Levels0506FromTheMenu, Level05FliesFromItsButtonAndItsNextButtonLeadsToLeve
         ASSERT_NE(cover6, nullptr) << "Level_06 keeps its lock cover";
         world.quit();
     }
-    resetSharedState();
-    auto saved = eng::openSqliteStore(file);
+    auto saved = readProgress(file);
     EXPECT_EQ(saved->getInt("Level_05"), 1);
     EXPECT_NE(saved->getInt("Level_06"), 1);
 }
