@@ -107,6 +107,57 @@ Recording readWav(const std::filesystem::path& path) {
     return r;
 }
 
+// The levels of a recording in windows of `window` samples (root mean square).
+std::vector<double> windowLevels(const Recording& rec, size_t window) {
+    std::vector<double> levels;
+    for (size_t w = 0; w + window <= rec.samples.size(); w += window) {
+        double sum = 0;
+        for (size_t i = w; i < w + window; ++i) sum += double(rec.samples[i]) * rec.samples[i];
+        levels.push_back(std::sqrt(sum / double(window)));
+    }
+    return levels;
+}
+
+// Picks the wave backend for this process, writing into the file the config names.
+void useWaveBackend(const std::string& conf) {
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+}
+
+// A recording through the wave backend, made by `record` in a child (it is handed the config
+// to use and exits 0 when everything it heard was as it expected): mono 16-bit at 44.1 kHz,
+// written under the build folder's `folder`.
+template <class Record> Recording recordThroughWave(const char* folder, Record record) {
+    const std::filesystem::path dir = std::filesystem::path(FG_BINARY_DIR) / folder;
+    std::filesystem::create_directories(dir);
+    const auto wav = dir / "recording.wav";
+    const auto conf = dir / "alsoft.conf";
+    {
+        std::ofstream out(conf);
+        out << "[general]\nchannels=mono\nsample-type=int16\nfrequency=44100\n"
+               "output-limiter=false\ndither=false\n[wave]\nfile="
+            << wav.string() << "\n";
+    }
+    std::filesystem::remove(wav);
+    EXPECT_EXIT(record(conf.string()), testing::ExitedWithCode(0), "");
+    return readWav(wav);
+}
+
+// The game's world on the wave backend with its content and a store in memory, which
+// `settings` may fill first; exits 2 when the device would make no sound.
+template <class Settings> std::unique_ptr<eng::World> gameWorldOnWave(const std::string& conf, Settings settings) {
+    useWaveBackend(conf);
+    eng::debugLog().setEcho(nullptr);
+    eng::WorldServices services;
+    services.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
+    services.store = eng::openMemoryStore();
+    settings(*services.store);
+    services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
+    services.audio = eng::openAudioDevice();
+    if (!services.audio->producesSound()) std::exit(2);
+    return std::make_unique<eng::World>(std::move(services));
+}
+
 struct Segment {
     float pitch, gain;
 };
@@ -115,8 +166,7 @@ constexpr double kToneHz = 441;      // 100 samples a cycle: the one-second loop
 constexpr double kToneLevel = 0.5;   // of full scale
 
 [[noreturn]] void recordSegments(const std::string& conf) {
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    useWaveBackend(conf);
     auto d = eng::openAudioDevice();
     if (!d->audible()) {
         std::fprintf(stderr, "the wave backend did not open\n");
@@ -162,20 +212,7 @@ std::vector<std::pair<size_t, size_t>> soundingRuns(const std::vector<int16_t>& 
 
 TEST(AudioDriver, PitchAndGainReachTheOutput) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::filesystem::path dir = std::filesystem::path(FG_BINARY_DIR) / "test_audio_wave";
-    std::filesystem::create_directories(dir);
-    const auto wav = dir / "recording.wav";
-    const auto conf = dir / "alsoft.conf";
-    {
-        std::ofstream out(conf);
-        out << "[general]\nchannels=mono\nsample-type=int16\nfrequency=44100\n"
-               "output-limiter=false\ndither=false\n[wave]\nfile="
-            << wav.string() << "\n";
-    }
-    std::filesystem::remove(wav);
-    EXPECT_EXIT(recordSegments(conf.string()), testing::ExitedWithCode(0), "");
-
-    const Recording rec = readWav(wav);
+    const Recording rec = recordThroughWave("test_audio_wave", recordSegments);
     ASSERT_EQ(rec.channels, 1);
     ASSERT_EQ(rec.bits, 16);
     ASSERT_EQ(rec.rate, 44100);
@@ -221,16 +258,7 @@ void playFor(eng::World& world, double seconds) {
 }
 
 [[noreturn]] void recordMenuMusic(const std::string& conf) {
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    eng::debugLog().setEcho(nullptr);
-    eng::WorldServices services;
-    services.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
-    services.store = eng::openMemoryStore();
-    services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-    services.audio = eng::openAudioDevice();
-    if (!services.audio->producesSound()) std::exit(2);
-    auto world = std::make_unique<eng::World>(std::move(services));
+    auto world = gameWorldOnWave(conf, [](eng::Store&) {});
     if (!world->loadSceneNow("Menu")) std::exit(3);
     eng::Object* player = world->findWithTag("SoundTrack");
     playFor(*world, kMenuSeconds);
@@ -247,28 +275,9 @@ void playFor(eng::World& world, double seconds) {
 // gap into the next scene: the game's own scenes, heard through a recording.
 TEST(AudioDriver, TheMenuMusicSoundsAtOnceAndPlaysOnIntoTheNextScene) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::filesystem::path dir = std::filesystem::path(FG_BINARY_DIR) / "test_audio_music";
-    std::filesystem::create_directories(dir);
-    const auto wav = dir / "music.wav";
-    const auto conf = dir / "alsoft.conf";
-    {
-        std::ofstream out(conf);
-        out << "[general]\nchannels=mono\nsample-type=int16\nfrequency=44100\n"
-               "output-limiter=false\ndither=false\n[wave]\nfile="
-            << wav.string() << "\n";
-    }
-    std::filesystem::remove(wav);
-    EXPECT_EXIT(recordMenuMusic(conf.string()), testing::ExitedWithCode(0), "");
-
-    const Recording rec = readWav(wav);
+    const Recording rec = recordThroughWave("test_audio_music", recordMenuMusic);
     ASSERT_EQ(rec.rate, 44100);
-    constexpr size_t kWindow = 4410;   // 100 ms
-    std::vector<double> levels;
-    for (size_t w = 0; w + kWindow <= rec.samples.size(); w += kWindow) {
-        double sum = 0;
-        for (size_t i = w; i < w + kWindow; ++i) sum += double(rec.samples[i]) * rec.samples[i];
-        levels.push_back(std::sqrt(sum / kWindow));
-    }
+    const std::vector<double> levels = windowLevels(rec, 4410);   // 100 ms each
     ASSERT_GE(levels.size(), size_t(10 * (kMenuSeconds + kLoadingSeconds)) - 2) << "recorded too little";
     constexpr double kHeard = 300;   // of 32767; the music's quietest stretch is far above it
     size_t first = 0;
@@ -286,18 +295,10 @@ constexpr float kAmbienceLevel = 0.6f;   // the fixture's ambience level at full
 
 // The fixture scene with the effects volume stored at `effects` and the music's at 0.
 [[noreturn]] void recordAmbience(const std::string& conf, float effects) {
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    eng::debugLog().setEcho(nullptr);
-    eng::WorldServices services;
-    services.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
-    services.store = eng::openMemoryStore();
-    services.store->setFloat("SFXvolume", effects);
-    services.store->setFloat("MusicaVolume", 0);
-    services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-    services.audio = eng::openAudioDevice();
-    if (!services.audio->producesSound()) std::exit(2);
-    auto world = std::make_unique<eng::World>(std::move(services));
+    auto world = gameWorldOnWave(conf, [&](eng::Store& store) {
+        store.setFloat("SFXvolume", effects);
+        store.setFloat("MusicaVolume", 0);
+    });
     if (!world->loadSceneFileNow(FG_SOURCE_DIR "/tests/audio/scenes/ambience.json")) std::exit(3);
     playFor(*world, kAmbienceSeconds);
     const eng::AudioSource* ambience = world->find("Ambiente")->get<eng::AudioSource>();
@@ -310,28 +311,10 @@ constexpr float kAmbienceLevel = 0.6f;   // the fixture's ambience level at full
 
 // Levels of 100 ms windows of a recording of the ambience at that effects volume.
 std::vector<double> ambienceLevels(float effects, const char* folder) {
-    const std::filesystem::path dir = std::filesystem::path(FG_BINARY_DIR) / folder;
-    std::filesystem::create_directories(dir);
-    const auto wav = dir / "ambience.wav";
-    const auto conf = dir / "alsoft.conf";
-    {
-        std::ofstream out(conf);
-        out << "[general]\nchannels=mono\nsample-type=int16\nfrequency=44100\n"
-               "output-limiter=false\ndither=false\n[wave]\nfile="
-            << wav.string() << "\n";
-    }
-    std::filesystem::remove(wav);
-    EXPECT_EXIT(recordAmbience(conf.string(), effects), testing::ExitedWithCode(0), "");
-    const Recording rec = readWav(wav);
+    const Recording rec =
+        recordThroughWave(folder, [effects](const std::string& conf) { recordAmbience(conf, effects); });
     EXPECT_EQ(rec.rate, 44100);
-    constexpr size_t kWindow = 4410;
-    std::vector<double> levels;
-    for (size_t w = 0; w + kWindow <= rec.samples.size(); w += kWindow) {
-        double sum = 0;
-        for (size_t i = w; i < w + kWindow; ++i) sum += double(rec.samples[i]) * rec.samples[i];
-        levels.push_back(std::sqrt(sum / kWindow));
-    }
-    return levels;
+    return windowLevels(rec, 4410);
 }
 
 double energy(const std::vector<double>& levels, size_t from, size_t to) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "engine/core/physics_system.h"
@@ -42,6 +44,12 @@ public:
         EXPECT_TRUE(world.ui().click(*o)) << path;
         frame();
     }
+    // The main menu as the game opens it, its scenario panel shown.
+    void openTheScenarioPanel() {
+        ASSERT_TRUE(world.loadSceneNow("Menu"));
+        frame();
+        click("UI/Barra/BotaoCenario");
+    }
     // Waits through the loading screen for `scene`, then lets the autopilot fly it to a win
     // within `seconds` of flight.
     void autopilotToWin(const std::string& scene, int seconds) {
@@ -64,6 +72,20 @@ private:
         return s;
     }
 };
+
+// A progress file as an earlier session left it: the scenarios in `open` opened, `chosen`
+// (when given) the last one picked.
+inline void writeProgress(const std::string& file, std::initializer_list<const char*> open, const char* chosen = nullptr) {
+    auto earlier = eng::openSqliteStore(file);
+    for (const char* key : open) earlier->setInt(key, 1);
+    if (chosen) earlier->setText("CenaEscolhida", chosen);
+    earlier->flush();
+}
+// The progress file as the game left it, read once the game is gone.
+inline std::unique_ptr<eng::Store> readProgress(const std::string& file) {
+    resetSharedState();
+    return eng::openSqliteStore(file);
+}
 
 // Private values of Aviao2 that the tests look at.
 struct Aviao2Access {

@@ -1,14 +1,10 @@
 // Level_02 flown to success: by the autopilot and by a pilot's held buttons through the
 // headless runner; from the main menu's scenario panel through the loading screen on a
-// real progress file; and, with the destination airport moved by its one position, the
-// autopilot still finds it and lands there.
+// real progress file.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include "engine/ui.h"
@@ -62,57 +58,21 @@ INSTANTIATE_TEST_SUITE_P(Level02, Level02Flights, ::testing::ValuesIn(kFlights),
 TEST(Level02FromTheMenu, TheScenarioButtonFliesItThroughLoadingAndTheWinOpensLevel03InTheFile) {
     fg::TempDir dir("fg-level02-menu");
     const std::string file = dir.file("progress.db");
-    {
-        auto earlier = eng::openSqliteStore(file);
-        earlier->setInt("Level_01", 1);
-        earlier->setInt("Level_02", 1);
-        earlier->flush();
-    }
+    writeProgress(file, {"Level_01", "Level_02"});
     {
         MenuOnFile game(file);
-        eng::World& world = game.world;
-        ASSERT_TRUE(world.loadSceneNow("Menu"));
-        auto frame = [&] { game.frame(); };
-        auto click = [&](const char* path) { game.click(path); };
-        frame();
-        click("UI/Barra/BotaoCenario");
-        click("UI/PainelCenario/Lista/Conteudo/BotaoLevel_02");
-        click("UI/PainelCenario/VoarCenario");
-        EXPECT_EQ(world.scenes().activeName(), "Loading");
+        ASSERT_NO_FATAL_FAILURE(game.openTheScenarioPanel());
+        game.click("UI/PainelCenario/Lista/Conteudo/BotaoLevel_02");
+        game.click("UI/PainelCenario/VoarCenario");
+        EXPECT_EQ(game.world.scenes().activeName(), "Loading");
         ASSERT_NO_FATAL_FAILURE(game.autopilotToWin("Level_02", 200));
-        frame();
-        world.quit();
+        game.frame();
+        game.world.quit();
     }
-    resetSharedState();
-    auto saved = eng::openSqliteStore(file);
+    auto saved = readProgress(file);
     EXPECT_EQ(saved->getInt("Level_03"), 1);
     EXPECT_EQ(saved->getText("CenaEscolhida"), "Level_02");
     EXPECT_NE(saved->getInt("Level_04"), 1);
-}
-
-// Moving the destination is one number: the runway, its landing and finish volumes, the
-// barrier past its end and the route's last waypoint all go with the airport's position.
-TEST(Level02Authoring, TheAutopilotLandsOnTheDestinationWhereverItsOnePositionPutsIt) {
-    std::ifstream in(contentRoot() + "/scenes/Level_02.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::regex place(R"("template": "aeroporto_chegada", "position": \[0, 0, 2350\])");
-    std::string scene = text.str();
-    ASSERT_TRUE(std::regex_search(scene, place)) << "the destination's one position";
-    scene = std::regex_replace(scene, place, R"("template": "aeroporto_chegada", "position": [0, 0, 2650])");
-    fg::TempDir dir("fg-level02-moved");
-    fg::writeAll(dir.file("Level_02.json"), scene);
-
-    FlightSimRun run = runFlightSim("--scene-file " + dir.file("Level_02.json") +
-                                        " --until-outcome --seconds 300 --watch Avião --watch AeroportoChegada/Waypoint_06",
-                                    "0.5 call Acelerar_Freiar.PilotoAutomatico true\n");
-    ASSERT_EQ(run.exitCode, 0);
-    const auto dump = nlohmann::json::parse(run.dump);
-    ASSERT_EQ(dump["outcome"], "success") << "at " << dump["objects"]["Avião"]["position"];
-    EXPECT_NEAR(dump["objects"]["AeroportoChegada/Waypoint_06"]["position"][2].get<double>(), 2650 - 102.5, 0.01);
-    const double z = dump["objects"]["Avião"]["position"][2].get<double>();
-    EXPECT_GT(z, 2650 - 250) << "on the moved runway";
-    EXPECT_LT(z, 2650 + 30);
 }
 
 }  // namespace

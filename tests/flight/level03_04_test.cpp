@@ -1,8 +1,7 @@
 // Level_03 (mountains, a full tank) and Level_04 (a river city, a limited tank) flown to
-// success through the headless runner: by the autopilot and by a pilot's held buttons; every
-// aircraft of the fleet on the autopilot over Level_04, the longer of the two on a limited
-// tank; the unlock chain on a real progress file, from the main menu through the loading
-// screen into Level_04.
+// success through the headless runner: by the autopilot and by a pilot's held buttons; the
+// unlock chain on a real progress file, from the main menu through the loading screen into
+// Level_04 (the fleet over Level_04 is in fleet_levels_test.cpp).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -109,56 +108,19 @@ TEST_P(MountainAndCityUnlocks, StartingTheSceneOpensTheChainUpToItselfOnly) {
 INSTANTIATE_TEST_SUITE_P(Levels, MountainAndCityUnlocks, ::testing::ValuesIn(kAuthored),
                          [](const auto& info) { return std::string(info.param.scene); });
 
-// Each aircraft by shop index and a part that only it has, so the dump shows which one flew.
-struct Model {
-    const char* name;
-    const char* marker;
-};
-const Model kFleet[] = {{"aviao", "FaixaAzulDireita"}, {"aviao_pardal", "AsaSuperior"},
-                        {"aviao_gaivota", "FaixaAsa"},  {"aviao_falcao", "NumeroLeme"},
-                        {"aviao_condor", "MotorDireito"}, {"aviao_relampago", "Chama"}};
-
-class FleetOverTheCity : public ::testing::TestWithParam<int> {};
-
-TEST_P(FleetOverTheCity, EachAircraftFliesLevel04ToSuccessOnTheAutopilotOnItsLimitedTank) {
-    const int index = GetParam();
-    const std::string part = std::string("AviãoInteiro/") + kFleet[index].marker;
-    const auto dump = fly("Level_04",
-                          "0 set SelecionarAvião1.aviaoID " + std::to_string(index) + "\n" + kAutopilot,
-                          "Avião --watch " + part);
-    ASSERT_FALSE(dump.empty());
-    const auto& marker = dump["objects"][part];
-    EXPECT_TRUE(marker.is_object() && marker["active"] == true) << "the aircraft flown is this one";
-    ASSERT_EQ(dump["outcome"], "success") << "at " << dump["objects"]["Avião"]["position"];
-    EXPECT_EQ(dump["shared"]["Colidiu.semCombustivel"], false) << "a limited tank lasts the course";
-    EXPECT_GT(dump["time"].get<double>(), 120.0);
-    const double z = dump["objects"]["Avião"]["position"][2].get<double>();
-    EXPECT_GT(z, 3300 - 250) << "on the city airport's runway";
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, FleetOverTheCity, ::testing::Range(0, 6),
-                         [](const auto& info) { return std::string(kFleet[info.param].name); });
-
 // Level_01 to Level_04 open in the progress file, Level_04 the last choice: the menu shows Level_03's and Level_04's
 // buttons uncovered and Level_05's still under its lock; the list slides to that button,
 // which flies Level_04 through the loading screen, and the autopilot's victory opens Level_05 in the file.
 TEST(CityFromTheMenu, TheUncoveredButtonFliesLevel04ThroughLoadingAndTheWinOpensLevel05InTheFile) {
     fg::TempDir dir("fg-level04-menu");
     const std::string file = dir.file("progress.db");
-    {
-        auto earlier = eng::openSqliteStore(file);
-        for (const char* key : {"Level_01", "Level_02", "Level_03", "Level_04"}) earlier->setInt(key, 1);
-        earlier->setText("CenaEscolhida", "Level_04");
-        earlier->flush();
-    }
+    writeProgress(file, {"Level_01", "Level_02", "Level_03", "Level_04"}, "Level_04");
     {
         MenuOnFile game(file);
         eng::World& world = game.world;
-        ASSERT_TRUE(world.loadSceneNow("Menu"));
+        ASSERT_NO_FATAL_FAILURE(game.openTheScenarioPanel());
         auto frame = [&] { game.frame(); };
         auto click = [&](const char* path) { game.click(path); };
-        frame();
-        click("UI/Barra/BotaoCenario");
         // A cover taken off is inactive: reach it through its button.
         auto cover = [&](const char* button) -> eng::Object* {
             eng::Object* b = world.find(std::string("UI/PainelCenario/Lista/Conteudo/") + button);
@@ -179,8 +141,7 @@ TEST(CityFromTheMenu, TheUncoveredButtonFliesLevel04ThroughLoadingAndTheWinOpens
         frame();
         world.quit();
     }
-    resetSharedState();
-    auto saved = eng::openSqliteStore(file);
+    auto saved = readProgress(file);
     EXPECT_EQ(saved->getInt("Level_05"), 1);
     EXPECT_EQ(saved->getText("CenaEscolhida"), "Level_04");
     EXPECT_NE(saved->getInt("Level_06"), 1);

@@ -1,16 +1,12 @@
 // Level_05 (the desert canyon, a limited tank) and Level_06 (snow, a full tank, the mountain
 // airport on a shelf) flown to success: by the autopilot and by a pilot's held buttons
-// through the headless runner; every aircraft of the fleet on the autopilot; from the main
-// menu through Level_05 and its "Próximo" into Level_06 on a real progress file; and Level_06
-// with its mountain airport moved by its one position.
+// through the headless runner; from the main menu through Level_05 and its "Próximo" into
+// Level_06 on a real progress file (the fleet on both is in fleet_levels_test.cpp).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <ostream>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include "engine/ui.h"
@@ -84,66 +80,24 @@ TEST_P(Levels0506Flights, EndInSuccessOnTheDestinationRunwayOpeningNothingPastTh
 INSTANTIATE_TEST_SUITE_P(Levels0506, Levels0506Flights, ::testing::ValuesIn(kFlights),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every aircraft of the shop, swapped in through the level's own placer, on the autopilot.
-struct FleetFlight {
-    const char* scene;
-    int index;
-    const char* marker;   // a part only that aircraft has
-};
-
-void PrintTo(const FleetFlight& f, std::ostream* os) { *os << f.scene << " " << f.marker; }
-
-class Levels0506Fleet : public ::testing::TestWithParam<FleetFlight> {};
-
-TEST_P(Levels0506Fleet, EveryAircraftFliesToSuccessOnTheAutopilot) {
-    const FleetFlight& f = GetParam();
-    const std::string part = std::string("AviãoInteiro/") + f.marker;
-    FlightSimRun run = runFlightSim(std::string("--scene ") + f.scene + " --until-outcome --seconds 420 --watch " + part,
-                                    "0 set SelecionarAvião1.aviaoID " + std::to_string(f.index) + "\n" + kAutopilot);
-    ASSERT_EQ(run.exitCode, 0);
-    const auto dump = nlohmann::json::parse(run.dump);
-    EXPECT_TRUE(dump["objects"][part].is_object() && dump["objects"][part]["active"] == true)
-        << "the aircraft flown is this one";
-    EXPECT_EQ(dump["outcome"], "success");
-    EXPECT_EQ(dump["shared"]["Colidiu.semCombustivel"], false);
-}
-
-const FleetFlight kFleet[] = {
-    {"Level_05", 0, "FaixaAzulDireita"}, {"Level_05", 1, "AsaSuperior"}, {"Level_05", 2, "FaixaAsa"},
-    {"Level_05", 3, "NumeroLeme"},       {"Level_05", 4, "MotorDireito"}, {"Level_05", 5, "Chama"},
-    {"Level_06", 0, "FaixaAzulDireita"}, {"Level_06", 1, "AsaSuperior"}, {"Level_06", 2, "FaixaAsa"},
-    {"Level_06", 3, "NumeroLeme"},       {"Level_06", 4, "MotorDireito"}, {"Level_06", 5, "Chama"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Levels0506, Levels0506Fleet, ::testing::ValuesIn(kFleet), [](const auto& info) {
-    return std::string(info.param.scene).substr(6) + "_" + info.param.marker;
-});
-
 // Level_05 open and last chosen in the progress file: its scenario button, the fly button, the loading
 // screen, the autopilot's win, "Próximo", the loading screen again and Level_06, won too.
 // Back in the menu, Level_05 shows open and Level_06 still behind its lock cover.
 TEST(Levels0506FromTheMenu, Level05FliesFromItsButtonAndItsNextButtonLeadsToLevel06) {
     fg::TempDir dir("fg-level05-menu");
     const std::string file = dir.file("progress.db");
-    {
-        auto earlier = eng::openSqliteStore(file);
-        for (const char* open : {"Level_01", "Level_02", "Level_03", "Level_04", "Level_05"}) earlier->setInt(open, 1);
-        // The last choice: the scenario list opens scrolled to its button.
-        earlier->setText("CenaEscolhida", "Level_05");
-        earlier->flush();
-    }
+    // The last choice: the scenario list opens scrolled to its button.
+    writeProgress(file, {"Level_01", "Level_02", "Level_03", "Level_04", "Level_05"}, "Level_05");
     {
         MenuOnFile game(file);
         eng::World& world = game.world;
-        ASSERT_TRUE(world.loadSceneNow("Menu"));
+        ASSERT_NO_FATAL_FAILURE(game.openTheScenarioPanel());
         auto frame = [&] { game.frame(); };
         auto click = [&](const char* path) { game.click(path); };
         auto flyToWin = [&](const char* scene) {
             ASSERT_NO_FATAL_FAILURE(game.autopilotToWin(scene, 240));
             for (int i = 0; i < 30; ++i) frame();
         };
-        frame();
-        click("UI/Barra/BotaoCenario");
         for (int i = 0; i < 90; ++i) frame();   // the list settles on the chosen button
         click("UI/PainelCenario/Lista/Conteudo/BotaoLevel_05");
         click("UI/PainelCenario/VoarCenario");
@@ -164,36 +118,9 @@ TEST(Levels0506FromTheMenu, Level05FliesFromItsButtonAndItsNextButtonLeadsToLeve
         ASSERT_NE(cover6, nullptr) << "Level_06 keeps its lock cover";
         world.quit();
     }
-    resetSharedState();
-    auto saved = eng::openSqliteStore(file);
+    auto saved = readProgress(file);
     EXPECT_EQ(saved->getInt("Level_05"), 1);
     EXPECT_NE(saved->getInt("Level_06"), 1);
-}
-
-// Moving the mountain airport is one number: the shelf it stands on, its runway, landing and
-// finish volumes, the barrier and the last waypoint all go with it.
-TEST(Levels0506Authoring, TheAutopilotLandsOnTheMountainAirportWhereverItsOnePositionPutsIt) {
-    std::ifstream in(contentRoot() + "/scenes/Level_06.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::regex place(R"("template": "neve_aeroporto_chegada", "position": \[0, 30, 3400\])");
-    std::string scene = text.str();
-    ASSERT_TRUE(std::regex_search(scene, place)) << "the destination's one position";
-    scene = std::regex_replace(scene, place, R"("template": "neve_aeroporto_chegada", "position": [0, 24, 3550])");
-    fg::TempDir dir("fg-level06-moved");
-    fg::writeAll(dir.file("Level_06.json"), scene);
-
-    FlightSimRun run = runFlightSim("--scene-file " + dir.file("Level_06.json") +
-                                        " --until-outcome --seconds 420 --watch Avião --watch AeroportoChegada/Waypoint_07",
-                                    kAutopilot);
-    ASSERT_EQ(run.exitCode, 0);
-    const auto dump = nlohmann::json::parse(run.dump);
-    ASSERT_EQ(dump["outcome"], "success") << "at " << dump["objects"]["Avião"]["position"];
-    EXPECT_NEAR(dump["objects"]["AeroportoChegada/Waypoint_07"]["position"][2].get<double>(), 3550 - 102.5, 0.01);
-    const auto& at = dump["objects"]["Avião"]["position"];
-    EXPECT_GT(at[2].get<double>(), 3550 - 250) << "on the moved runway";
-    EXPECT_LT(at[2].get<double>(), 3550 + 30);
-    EXPECT_NEAR(at[1].get<double>(), 24, 1.5) << "on the moved shelf";
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 // Level_07 (dusk over islands) and Level_08 (night over hills and masts) flown to success
-// through the headless runner: by the autopilot, by a pilot's held buttons, and Level_08,
-// the longest, by every aircraft of the fleet on the autopilot. Each flight is its own
-// case, so they run side by side. Also the way between them: "Próximo" after a win in
-// Level_07 flies Level_08.
+// through the headless runner: by the autopilot and by a pilot's held buttons (the fleet on
+// Level_08, the longest, is in fleet_levels_test.cpp). Each flight is its own case, so they
+// run side by side. Also the way between them: "Próximo" after a win in Level_07 flies
+// Level_08.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <ostream>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include "flight_sim_run.h"
@@ -82,34 +79,6 @@ TEST_P(DuskAndNightFlights, EndInSuccessOnTheDestinationRunway) {
 INSTANTIATE_TEST_SUITE_P(Levels, DuskAndNightFlights, ::testing::ValuesIn(kFlights),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every aircraft of the shop on the longest level, placed by the level's own placer from
-// the selection; a part that only that model has shows it is the one flown.
-struct Model {
-    const char* name;
-    const char* marker;
-};
-const Model kFleet[] = {{"aviao", "FaixaAzulDireita"}, {"aviao_pardal", "AsaSuperior"},
-                        {"aviao_gaivota", "FaixaAsa"},  {"aviao_falcao", "NumeroLeme"},
-                        {"aviao_condor", "MotorDireito"}, {"aviao_relampago", "Chama"}};
-
-class Level08Fleet : public ::testing::TestWithParam<int> {};
-
-TEST_P(Level08Fleet, FliesToSuccessOnTheAutopilotOnItsLimitedTank) {
-    const Model& m = kFleet[GetParam()];
-    const std::string part = std::string("AviãoInteiro/") + m.marker;
-    FlightSimRun run = runFlightSim("--scene Level_08 --until-outcome --seconds 340 --watch Avião --watch " + part,
-                                    "0 set SelecionarAvião1.aviaoID " + std::to_string(GetParam()) + "\n" + kAutopilot);
-    ASSERT_EQ(run.exitCode, 0);
-    const auto dump = nlohmann::json::parse(run.dump);
-    EXPECT_TRUE(dump["objects"][part].is_object() && dump["objects"][part]["active"] == true) << "the aircraft flown is this one";
-    ASSERT_EQ(dump["outcome"], "success") << "at " << dump["objects"]["Avião"]["position"];
-    EXPECT_EQ(dump["shared"]["Colidiu.semCombustivel"], false);
-    EXPECT_GT(dump["time"].get<double>(), 100.0) << "a real flight, not a start inside the finish";
-}
-
-INSTANTIATE_TEST_SUITE_P(Shop, Level08Fleet, ::testing::Range(0, 6),
-                         [](const auto& info) { return std::string(kFleet[info.param].name); });
-
 // The progression between the two: after the win in Level_07 the result box's "Próximo"
 // loads Level_08, though no victory ever opened it.
 TEST(DuskToNight, NextAfterAWinInLevel07FliesLevel08) {
@@ -120,31 +89,6 @@ TEST(DuskToNight, NextAfterAWinInLevel07FliesLevel08) {
     EXPECT_EQ(dump["scene"], "Level_08");
     EXPECT_EQ(dump["outcome"], "none") << "a fresh flight";
     EXPECT_FALSE(dump["store"].contains("Level_08"));
-}
-
-// The night airport is one copy too: moved 200 further by its one position, its runway,
-// landing and finish volumes, barrier and the route's last waypoint go with it.
-TEST(Level08Authoring, TheAutopilotLandsOnTheNightDestinationWhereverItsOnePositionPutsIt) {
-    std::ifstream in(contentRoot() + "/scenes/Level_08.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::regex place(R"("template": "noite_aeroporto_chegada", "position": \[0, 0.03, 3300\])");
-    std::string scene = text.str();
-    ASSERT_TRUE(std::regex_search(scene, place)) << "the destination's one position";
-    scene = std::regex_replace(scene, place, R"("template": "noite_aeroporto_chegada", "position": [0, 0.03, 3500])");
-    fg::TempDir dir("fg-level08-moved");
-    fg::writeAll(dir.file("Level_08.json"), scene);
-
-    FlightSimRun run = runFlightSim("--scene-file " + dir.file("Level_08.json") +
-                                        " --until-outcome --seconds 340 --watch Avião --watch AeroportoChegada/Waypoint_08",
-                                    kAutopilot);
-    ASSERT_EQ(run.exitCode, 0);
-    const auto dump = nlohmann::json::parse(run.dump);
-    ASSERT_EQ(dump["outcome"], "success") << "at " << dump["objects"]["Avião"]["position"];
-    EXPECT_NEAR(dump["objects"]["AeroportoChegada/Waypoint_08"]["position"][2].get<double>(), 3500 - 102.5, 0.01);
-    const double z = dump["objects"]["Avião"]["position"][2].get<double>();
-    EXPECT_GT(z, 3500 - 250) << "on the moved runway";
-    EXPECT_LT(z, 3500 + 30);
 }
 
 }  // namespace

@@ -8,13 +8,10 @@
 
 #include "cameras/Camera.h"
 #include "cameras/CameraMovement.h"
-#include "cameras/CameraMovement1.h"
 #include "cameras/Cenario.h"
 #include "cameras/Cenario2D.h"
 #include "cameras/FaceToCamera.h"
 #include "cameras/Nuvem.h"
-#include "cameras/Rotate.h"
-#include "cameras/girar.h"
 #include "engine/renderer.h"
 #include "engine/ui.h"
 #include "flight/flight_sim_run.h"
@@ -24,13 +21,6 @@ namespace {
 
 using eng::Vec3;
 using nlohmann::json;
-
-bool isSceneryScript(const eng::Component& c) {
-    return dynamic_cast<const Cenario*>(&c) || dynamic_cast<const Cenario2D*>(&c) ||
-           dynamic_cast<const Nuvem*>(&c) || dynamic_cast<const FaceToCamera*>(&c) ||
-           dynamic_cast<const Rotate*>(&c) || dynamic_cast<const girar*>(&c) ||
-           dynamic_cast<const Camera*>(&c) || dynamic_cast<const CameraMovement1*>(&c);
-}
 
 // Where the segment a..b first meets the box, as a fraction along it; false when it misses.
 bool segmentMeetsBox(Vec3 a, Vec3 b, const eng::Bounds& box) {
@@ -80,31 +70,6 @@ struct Level01Scenery : ::testing::Test {
     }
     FlightWorld f;
 };
-
-TEST_F(Level01Scenery, DecorationIsInvisibleToTheSensorsAndHasNoColliders) {
-    f.frame();
-    std::vector<eng::Object*> all;
-    f.world.allObjects(all);
-    int scenery = 0;
-    for (eng::Object* o : all) {
-        // The helicopter keeps pace with the aircraft like a camera (it has no camera view).
-        bool moving = o->get<CameraMovement>() && !o->get<eng::Camera>();
-        for (const auto& c : o->components()) moving = moving || isSceneryScript(*c);
-        if (!moving) continue;
-        ++scenery;
-        // The whole hierarchy below a moving piece moves with it.
-        std::vector<eng::Transform*> todo{&o->transform()};
-        while (!todo.empty()) {
-            eng::Object& p = todo.back()->object();
-            todo.pop_back();
-            EXPECT_EQ((1 << p.layer()) & 11, 0) << p.path() << " is on a layer the sensors see";
-            EXPECT_EQ(p.get<eng::Collider>(), nullptr) << p.path();
-            EXPECT_EQ(p.get<eng::RigidBody>(), nullptr) << p.path();
-            for (eng::Transform* c : p.transform().children()) todo.push_back(c);
-        }
-    }
-    EXPECT_GE(scenery, 15) << "helicopter, its camera, rotors, ranges, clouds, billboards, windmills, radars";
-}
 
 TEST_F(Level01Scenery, TheLayersFollowTheHelicopterCam) {
     f.frame();

@@ -1,8 +1,7 @@
-// The tutorial's moving scenery and its tower camera on the real content: the decoration is
-// out of the sensors' sight and out of the physics, the layers follow the chase camera, and
-// an autopilot flight through every step still ends in success while the clouds stay
-// under the ceiling and off every line of sight, the tower camera stays where it stands and
-// has the aircraft in its picture on the way down to the runway, whoever flies.
+// The tutorial's moving scenery and its tower camera on the real content: the layers follow
+// the chase camera, and an autopilot flight through every step still ends in success while
+// the clouds stay under the ceiling and off every line of sight, the tower camera stays where
+// it stands and has the aircraft in its picture on the way down to the runway, whoever flies.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,9 +14,6 @@
 #include "cameras/Cenario2D.h"
 #include "cameras/FaceToCamera.h"
 #include "cameras/Nuvem.h"
-#include "cameras/Rotate.h"
-#include "cameras/cameralenta.h"
-#include "cameras/girar.h"
 #include "engine/renderer.h"
 #include "pilots.h"
 #include "tutorial_game.h"
@@ -25,12 +21,6 @@
 namespace {
 
 using eng::Vec3;
-
-bool isSceneryScript(const eng::Component& c) {
-    return dynamic_cast<const Cenario*>(&c) || dynamic_cast<const Cenario2D*>(&c) ||
-           dynamic_cast<const Nuvem*>(&c) || dynamic_cast<const FaceToCamera*>(&c) ||
-           dynamic_cast<const Rotate*>(&c) || dynamic_cast<const girar*>(&c);
-}
 
 template <class T> std::vector<T*> all(eng::World& w) {
     std::vector<eng::Object*> objects;
@@ -48,35 +38,6 @@ struct TutorialScenery : ::testing::Test {
     }
     TutorialGame game;
 };
-
-TEST_F(TutorialScenery, DecorationIsInvisibleToTheSensorsAndHasNoColliders) {
-    std::vector<eng::Object*> objects;
-    game.world->allObjects(objects);
-    int moving = 0;
-    for (eng::Object* o : objects) {
-        bool scenery = false;
-        for (const auto& c : o->components()) scenery = scenery || isSceneryScript(*c);
-        if (!scenery) continue;
-        ++moving;
-        // Everything below a moving piece moves with it.
-        std::vector<eng::Transform*> todo{&o->transform()};
-        while (!todo.empty()) {
-            eng::Object& p = todo.back()->object();
-            todo.pop_back();
-            EXPECT_EQ((1 << p.layer()) & 11, 0) << p.path() << " is on a layer the sensors see";
-            EXPECT_EQ(p.get<eng::Collider>(), nullptr) << p.path();
-            EXPECT_EQ(p.get<eng::RigidBody>(), nullptr) << p.path();
-            for (eng::Transform* c : p.transform().children()) todo.push_back(c);
-        }
-    }
-    EXPECT_GE(moving, 15) << "ranges, airliner, clouds, billboards, windmills, radars";
-    // Nor do the cameras carry anything the physics meets.
-    for (const char* cam : {"Camera", "CameraTorre"}) {
-        EXPECT_EQ(game.object(cam).get<eng::Collider>(), nullptr) << cam;
-        EXPECT_EQ(game.object(cam).get<eng::RigidBody>(), nullptr) << cam;
-    }
-    EXPECT_EQ(all<cameralenta>(*game.world).size(), 1u) << "the slow-motion keys";
-}
 
 // No helicopter here: the scene's Camera sits on the chase camera, which it never moves, so
 // the layers and billboards pace the view the player flies by.

@@ -34,7 +34,8 @@ TEST_P(SceneFaces, NoTwoDrawnFacesShareAPlaneWhereTheyOverlap) {
     const auto pairs = findCoplanarFaces(f.world);
     EXPECT_TRUE(pairs.empty()) << pairs.size() << " pairs:" << describe(pairs);
 }
-INSTANTIATE_TEST_SUITE_P(Game, SceneFaces, ::testing::Values("Menu", "Tutorial", "Level_01", "Level_02", "Level_05", "Level_06", "Level_07", "Level_08"));
+INSTANTIATE_TEST_SUITE_P(Game, SceneFaces, ::testing::Values("Menu", "Tutorial", "Level_01", "Level_02", "Level_03", "Level_04",
+                                                             "Level_05", "Level_06", "Level_07", "Level_08"));
 
 struct Layout {
     const char* name;
