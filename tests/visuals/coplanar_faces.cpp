@@ -98,11 +98,15 @@ std::vector<CoplanarPair> findCoplanarFaces(eng::World& world, float tolerance) 
     }
     // A face looking down from the ground's level or below it is buried: never seen.
     // Past a terrain's edge its lowest point stands for the ground.
+    std::vector<float> lowestOf;
+    for (const eng::MeshRenderer* t : terrains)
+        lowestOf.push_back(t->transform().position().y + eng::terrainBounds(t->mesh()).min.y);
     auto buried = [&](const Face& f) {
         if (f.n.y > -0.99f) return false;
-        for (const eng::MeshRenderer* t : terrains) {
+        for (size_t k = 0; k < terrains.size(); ++k) {
+            const eng::MeshRenderer* t = terrains[k];
             const Vec3 o = t->transform().position();
-            const float lowest = o.y + eng::terrainBounds(t->mesh()).min.y;
+            const float lowest = lowestOf[k];
             bool under = true;
             for (const Vec3& p : f.p) {
                 const bool over = std::fabs(p.x - o.x) < 0.5f * t->mesh().size.x &&
@@ -124,14 +128,25 @@ std::vector<CoplanarPair> findCoplanarFaces(eng::World& world, float tolerance) 
     std::map<Key, std::vector<int>> buckets;
     for (int i = 0; i < int(faces.size()); ++i) buckets[keyOf(faces[size_t(i)], 0)].push_back(i);
     std::map<std::pair<int, int>, Face> found;
+    auto lowOn = [](const Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
     for (auto& [key, list] : buckets) {
-        std::vector<int> others = list;
+        std::vector<int> near = list;
         auto next = buckets.find(Key{std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key) + 1});
-        if (next != buckets.end()) others.insert(others.end(), next->second.begin(), next->second.end());
-        for (int i : list)
-            for (int j : others) {
-                const Face& a = faces[size_t(i)];
-                const Face& b = faces[size_t(j)];
+        if (next != buckets.end()) near.insert(near.end(), next->second.begin(), next->second.end());
+        // A city's walls share a few planes by the hundred: sweep them along an axis that
+        // lies in the plane, so only faces whose extents meet on it are compared.
+        const Vec3 n = faces[size_t(list.front())].n;
+        const int axis = std::fabs(n.x) <= std::fabs(n.y) && std::fabs(n.x) <= std::fabs(n.z) ? 0
+                         : std::fabs(n.y) <= std::fabs(n.z)                                  ? 1
+                                                                                             : 2;
+        std::sort(near.begin(), near.end(), [&](int i, int j) {
+            return lowOn(faces[size_t(i)].lo, axis) < lowOn(faces[size_t(j)].lo, axis);
+        });
+        for (size_t ia = 0; ia < near.size(); ++ia) {
+            const Face& a = faces[size_t(near[ia])];
+            for (size_t ib = ia + 1; ib < near.size(); ++ib) {
+                const Face& b = faces[size_t(near[ib])];
+                if (lowOn(b.lo, axis) > lowOn(a.hi, axis)) break;
                 if (a.owner == b.owner) continue;
                 auto pair = std::minmax(a.owner, b.owner);
                 if (found.count(pair)) continue;
@@ -145,8 +160,9 @@ std::vector<CoplanarPair> findCoplanarFaces(eng::World& world, float tolerance) 
                 if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y ||
                     a.hi.z < b.lo.z || b.hi.z < a.lo.z)
                     continue;
-                if (overlap(a, b, tolerance)) found.emplace(pair, a);
+                if (overlap(a, b, tolerance)) found.emplace(pair, pair.first == a.owner ? a : b);
             }
+        }
     }
     std::vector<CoplanarPair> out;
     for (const auto& [pair, f] : found)
