@@ -91,6 +91,7 @@ BulletPhysics::~BulletPhysics() { clear(); }
 Vec3 BulletPhysics::gravity() const { return toEng(kGravity); }
 
 void BulletPhysics::clear() {
+    rayTree_.clear();
     for (WheelCollider::Impl* w : wheels_) {
         w->comp->impl_ = nullptr;
         delete w;
@@ -164,6 +165,7 @@ void BulletPhysics::deactivate(RigidBody& comp) {
             pendingWheels_.push_back(w);
         }
     }
+    rayTree_.drop(b->rayLeaf);
     if (b->inWorld) dynamics_.removeRigidBody(b->rb.get());
     comp.pendingVelocity_ = toEng(b->rb->getLinearVelocity());
     comp.pendingAngular_ = toEng(b->rb->getAngularVelocity());
@@ -308,6 +310,7 @@ void BulletPhysics::rehome(Collider::Impl& c) {
 void BulletPhysics::unplace(Collider::Impl& c) {
     switch (c.place) {
         case Collider::Impl::Place::Static: {
+            rayTree_.drop(c.rayLeaf);
             dynamics_.removeCollisionObject(c.object.get());
             c.object.reset();
             auto it = std::find_if(statics_.begin(), statics_.end(),
@@ -316,6 +319,7 @@ void BulletPhysics::unplace(Collider::Impl& c) {
             break;
         }
         case Collider::Impl::Place::Satellite:
+            rayTree_.drop(c.rayLeaf);
             dynamics_.removeCollisionObject(c.object.get());
             c.object.reset();
             eraseValue(c.owner->satellites, &c);
@@ -323,6 +327,7 @@ void BulletPhysics::unplace(Collider::Impl& c) {
         case Collider::Impl::Place::Child:
             if (c.owner->direct && c.owner->inWorld) {
                 // Its shape is the body's own: out of the world until rebuilt.
+                rayTree_.drop(c.owner->rayLeaf);
                 dynamics_.removeRigidBody(c.owner->rb.get());
                 c.owner->inWorld = false;
                 c.owner->rb->setCollisionShape(&c.owner->compound);
@@ -364,6 +369,20 @@ void BulletPhysics::prepareQueries() {
         for (Collider::Impl* c : b->satellites)
             if (!c->handle.trigger) dynamics_.updateSingleAabb(c->object.get());   // rays skip triggers
     }
+    refreshRayLeaves();
+}
+
+void BulletPhysics::refreshRayLeaves() {
+    for (RigidBody::Impl* b : bodies_) {
+        if (b->inWorld) rayTree_.put(*b->rb, b->rayLeaf);
+        else rayTree_.drop(b->rayLeaf);
+        for (Collider::Impl* c : b->satellites)
+            if (!c->handle.trigger) rayTree_.put(*c->object, c->rayLeaf);
+    }
+}
+
+void BulletPhysics::putStaticRayLeaf(Collider::Impl& c) {
+    if (!c.handle.trigger) rayTree_.put(*c.object, c.rayLeaf);
 }
 
 void BulletPhysics::place(Collider::Impl& c) {
@@ -405,6 +424,7 @@ void BulletPhysics::placeStatic(Collider::Impl& c) {
     dynamics_.addCollisionObject(obj.get(), -1, -1);
     c.object = std::move(obj);
     statics_.push_back({c.xf, &c});
+    putStaticRayLeaf(c);
 }
 
 void BulletPhysics::placeSatellite(Collider::Impl& c, RigidBody::Impl& owner) {
@@ -438,6 +458,7 @@ void BulletPhysics::placeSatellite(Collider::Impl& c, RigidBody::Impl& owner) {
     else
         dynamics_.addRigidBody(static_cast<btRigidBody*>(c.object.get()), -1, -1);
     c.object->forceActivationState(DISABLE_DEACTIVATION);
+    if (!trigger) rayTree_.put(*c.object, c.rayLeaf);
     insertById(owner.satellites, &c);
 }
 
@@ -518,6 +539,7 @@ void BulletPhysics::rebuild(RigidBody::Impl& b) {
     b.principalInv = b.principal.inverse();
 
     if (b.inWorld) {
+        rayTree_.drop(b.rayLeaf);
         dynamics_.removeRigidBody(&rb);   // its contacts name old child indices
         b.inWorld = false;
     }
@@ -561,6 +583,7 @@ void BulletPhysics::rebuild(RigidBody::Impl& b) {
     if (!b.children.empty()) {
         dynamics_.addRigidBody(&rb, -1, -1);
         b.inWorld = true;
+        rayTree_.put(rb, b.rayLeaf);
     }
     if (!b.built) b.seenVersion = b.xf->poseVersion();
     b.built = true;
@@ -638,12 +661,14 @@ void BulletPhysics::followTransforms() {
         }
         if (c->turnReach == 0) {
             dynamics_.updateSingleAabb(c->object.get());
+            putStaticRayLeaf(*c);
             continue;
         }
         if (pose.getOrigin() == c->turnOrigin) continue;
         c->turnOrigin = pose.getOrigin();
         btVector3 reach(c->turnReach, c->turnReach, c->turnReach);
         broadphase_.setAabb(c->object->getBroadphaseHandle(), c->turnOrigin - reach, c->turnOrigin + reach, &dispatcher_);
+        putStaticRayLeaf(*c);
     }
     for (RigidBody::Impl* b : bodies_) {
         if (!b->built) continue;

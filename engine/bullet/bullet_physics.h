@@ -22,10 +22,12 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/bullet/ray_tree.h"
 #include "engine/core/physics_system.h"
 #include "engine/physics.h"
 
@@ -57,6 +59,14 @@ public:
         const btVector3& s = m_localScaling;
         float h = heights_[size_t(j) * size_t(cells_ + 1) + size_t(i)];
         return {(float(i) - 0.5f * float(cells_)) * s.x(), (h - middle_) * s.y(), (float(j) - 0.5f * float(cells_)) * s.z()};
+    }
+    // The highest corner of cell (i, j) in the shape's frame: no point of its two triangles
+    // is above it.
+    float cellTop(int i, int j) const {
+        const size_t row = size_t(cells_ + 1);
+        const float* a = heights_ + size_t(j) * row + size_t(i);
+        const float* b = a + row;
+        return (std::max(std::max(a[0], a[1]), std::max(b[0], b[1])) - middle_) * m_localScaling.y();
     }
 
 private:
@@ -101,6 +111,7 @@ struct Collider::Impl {
     RigidBody::Impl* owner = nullptr;
     int childIndex = -1;                                // in the owner's compound
     std::unique_ptr<btCollisionObject> object;          // static and satellite colliders
+    btDbvtNode* rayLeaf = nullptr;                      // the object's, when solid
     Handle handle;
     btTransform local = btTransform::getIdentity();     // collider frame in the owner's object frame
     uint64_t seenVersion = 0;
@@ -122,6 +133,7 @@ struct RigidBody::Impl {
 
     btCompoundShape compound;
     std::unique_ptr<btRigidBody> rb;
+    btDbvtNode* rayLeaf = nullptr;   // while in Bullet's world
     Handle handle;
     std::vector<Collider::Impl*> children;     // compound order, by id
     std::vector<Collider::Impl*> satellites;   // by id
@@ -265,6 +277,9 @@ private:
     btTransform localIn(const Component& c, const RigidBody::Impl& owner) const;
     void placeSatelliteObject(Collider::Impl& c, const btTransform& ownerPose);
     void refreshActivation(RigidBody::Impl& b);
+    // Ray tree leaves of the bodies and their solid satellites at their current bounds.
+    void refreshRayLeaves();
+    void putStaticRayLeaf(Collider::Impl& c);
 
     // the step
     void followTransforms();
@@ -290,6 +305,7 @@ private:
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld dynamics_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+    RayTree rayTree_;
 
     std::vector<RigidBody::Impl*> bodies_;         // owned, by id
     std::vector<Collider::Impl*> colliders_;       // owned, by id
@@ -330,7 +346,7 @@ private:
 // compound, are hit exactly: Bullet's convex casts lose centimetres, or the whole hit, on
 // long shapes. Other shapes go through Bullet's own ray test. Equal distances go to the
 // collider with the lower id, whatever order the broadphase visits them in.
-class RayQuery final : public btBroadphaseRayCallback {
+class RayQuery final {
 public:
     uint32_t mask = kAllLayers;
     const RigidBody::Impl* skip = nullptr;
@@ -340,10 +356,10 @@ public:
     float fraction = 1;          // of the segment, at the hit
     btVector3 normal{0, 1, 0};   // world axes, unit
 
-    void cast(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to);
-    bool process(const btBroadphaseProxy* proxy) override;
+    void cast(const RayTree& tree, const btVector3& from, const btVector3& to);
 
 private:
+    void visit(const btCollisionObject& object);
     void test(const btCollisionObject& object, const Handle& h);
     void consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
                   const btTransform& pose);
