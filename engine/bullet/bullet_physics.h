@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/bullet/ray_tree.h"
+#include "engine/bullet/object_tree.h"
 #include "engine/core/physics_system.h"
 #include "engine/physics.h"
 
@@ -111,7 +111,7 @@ struct Collider::Impl {
     RigidBody::Impl* owner = nullptr;
     int childIndex = -1;                                // in the owner's compound
     std::unique_ptr<btCollisionObject> object;          // static and satellite colliders
-    btDbvtNode* rayLeaf = nullptr;                      // the object's, when solid
+    btDbvtNode* leaf = nullptr;                         // the object's, in the solid or trigger tree
     Handle handle;
     btTransform local = btTransform::getIdentity();     // collider frame in the owner's object frame
     uint64_t seenVersion = 0;
@@ -120,6 +120,9 @@ struct Collider::Impl {
     // way (half size `turnReach` about `turnOrigin`): turning in place then touches nothing.
     float turnReach = -1;   // < 0: not worked out yet; 0: exact bounds instead
     btVector3 turnOrigin{SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY};
+    // Such a trigger turning about its own origin gets its new pose only when something
+    // first looks at it (a pair, a sweep, its bounds): most steps nothing does.
+    bool posePending = false;
 
     // The shape relative to the owner's object frame.
     btTransform frame() const { return local * offset; }
@@ -133,7 +136,7 @@ struct RigidBody::Impl {
 
     btCompoundShape compound;
     std::unique_ptr<btRigidBody> rb;
-    btDbvtNode* rayLeaf = nullptr;   // while in Bullet's world
+    btDbvtNode* leaf = nullptr;   // in the solid tree, while in Bullet's world
     Handle handle;
     std::vector<Collider::Impl*> children;     // compound order, by id
     std::vector<Collider::Impl*> satellites;   // by id
@@ -213,6 +216,11 @@ public:
 
     // Brings shapes, ownership and mass properties up to date.
     void sync();
+    // A static collider's pose brought up to date, if it waits (see posePending); all of them.
+    void settlePose(Collider::Impl& c) {
+        if (c.posePending) settlePoseNow(c);
+    }
+    void settlePoses();
     // The same, and bounds, before a query.
     void prepareQueries();
     World& world() { return world_; }
@@ -262,6 +270,8 @@ private:
         btVector3 impulse, point;
     };
 
+    void settlePoseNow(Collider::Impl& c);
+
     // structure
     void place(Collider::Impl& c);
     void unplace(Collider::Impl& c);
@@ -277,9 +287,11 @@ private:
     btTransform localIn(const Component& c, const RigidBody::Impl& owner) const;
     void placeSatelliteObject(Collider::Impl& c, const btTransform& ownerPose);
     void refreshActivation(RigidBody::Impl& b);
-    // Ray tree leaves of the bodies and their solid satellites at their current bounds.
-    void refreshRayLeaves();
-    void putStaticRayLeaf(Collider::Impl& c);
+    // Tree leaves of the bodies and their satellites at their current bounds.
+    void refreshLeaves();
+    ObjectTree& treeOf(const Collider::Impl& c) { return c.handle.trigger ? triggerTree_ : solidTree_; }
+    // Whether a trigger other than the body's own is anywhere near its motion this step.
+    bool triggerNear(const RigidBody::Impl& b, const btTransform& from, const btTransform& to) const;
 
     // the step
     void followTransforms();
@@ -305,7 +317,8 @@ private:
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld dynamics_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
-    RayTree rayTree_;
+    ObjectTree solidTree_;     // what rays can hit
+    ObjectTree triggerTree_;   // what sweeps look for
 
     std::vector<RigidBody::Impl*> bodies_;         // owned, by id
     std::vector<Collider::Impl*> colliders_;       // owned, by id
@@ -356,7 +369,7 @@ public:
     float fraction = 1;          // of the segment, at the hit
     btVector3 normal{0, 1, 0};   // world axes, unit
 
-    void cast(const RayTree& tree, const btVector3& from, const btVector3& to);
+    void cast(const ObjectTree& tree, const btVector3& from, const btVector3& to);
 
 private:
     void visit(const btCollisionObject& object);

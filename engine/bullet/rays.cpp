@@ -270,7 +270,7 @@ constexpr float kEntrySlack = 0.01f;
 
 }  // namespace
 
-void RayQuery::cast(const RayTree& tree, const btVector3& from, const btVector3& to) {
+void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVector3& to) {
     hit = nullptr;
     fraction = 1;
     normal.setValue(0, 1, 0);
@@ -386,7 +386,7 @@ bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float 
     prepareQueries();
     RayQuery q;
     q.mask = mask;
-    q.cast(rayTree_, toBt(origin), toBt(origin + dir * reach));
+    q.cast(solidTree_, toBt(origin), toBt(origin + dir * reach));
     if (!q.hit) return false;
     hit.distance = q.fraction * reach;
     hit.point = origin + dir * hit.distance;
