@@ -394,8 +394,9 @@ void BulletPhysics::prepareQueries() {
 
 void BulletPhysics::refreshLeaves() {
     for (RigidBody::Impl* b : bodies_) {
-        if (b->inWorld) solidTree_.put(*b->rb, b->leaf, true);
-        else solidTree_.drop(b->leaf);
+        // A sleeping body's bounds stand still: moving it wakes it.
+        if (!b->inWorld) solidTree_.drop(b->leaf);
+        else if (!b->leaf || b->rb->isActive()) solidTree_.put(*b->rb, b->leaf, true);
         for (Collider::Impl* c : b->satellites) treeOf(*c).put(*c->object, c->leaf, true);
     }
     solidTree_.settle();
