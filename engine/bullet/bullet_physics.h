@@ -60,6 +60,23 @@ public:
         float h = heights_[size_t(j) * size_t(cells_ + 1) + size_t(i)];
         return {(float(i) - 0.5f * float(cells_)) * s.x(), (h - middle_) * s.y(), (float(j) - 0.5f * float(cells_)) * s.z()};
     }
+    // Its bounds in its own frame, as getAabb gives them, worked out once per scale.
+    void setLocalScaling(const btVector3& scaling) override {
+        btHeightfieldTerrainShape::setLocalScaling(scaling);
+        boundsKnown_ = false;
+    }
+    void setMargin(btScalar margin) override {
+        btHeightfieldTerrainShape::setMargin(margin);
+        boundsKnown_ = false;
+    }
+    void localBounds(btVector3& mn, btVector3& mx) const {
+        if (!boundsKnown_) {
+            getAabb(btTransform::getIdentity(), boundsMin_, boundsMax_);
+            boundsKnown_ = true;
+        }
+        mn = boundsMin_;
+        mx = boundsMax_;
+    }
     // The highest corner of cell (i, j) in the shape's frame: no point of its two triangles
     // is above it.
     float cellTop(int i, int j) const {
@@ -73,6 +90,8 @@ private:
     int cells_;
     const float* heights_;
     float middle_;
+    mutable bool boundsKnown_ = false;
+    mutable btVector3 boundsMin_, boundsMax_;
 };
 
 // What one of our collision objects stands for; its user pointer.

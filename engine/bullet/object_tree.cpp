@@ -41,7 +41,7 @@ void ObjectTree::drop(btDbvtNode*& leaf) {
 void ObjectTree::settle() {
     if (!changed_) return;
     changed_ = false;
-    tree_.optimizeTopDown(16);
+    tree_.optimizeTopDown(2);
 }
 
 }  // namespace eng

@@ -187,7 +187,7 @@ bool rayCell(const TerrainField& field, const btVector3& from, const btVector3& 
 // splits cells along the other diagonal than its collisions do. The normal faces the start.
 bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVector3& to, ShapeHit& out) {
     btVector3 mn, mx;
-    field.getAabb(btTransform::getIdentity(), mn, mx);
+    field.localBounds(mn, mx);
     btScalar enter = 1, back = 1;   // in: the longest fraction looked at
     btVector3 unused;
     if (!btRayAabb(from, to, mn, mx, enter, unused)) return false;
