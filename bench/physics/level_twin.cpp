@@ -67,6 +67,7 @@ LevelTwin::LevelTwin(eng::World& w) : impl_(std::make_unique<Impl>()) {
     Impl& t = *impl_;
     eng::BulletPhysics* bp = eng::bulletOf(w);
     bp->sync();
+    bp->settlePoses();
     t.ours = &bp->dynamicsWorld();
     t.world.setGravity(btVector3(0, -9.81f, 0));
     t.world.setForceUpdateAllAabbs(false);

@@ -43,6 +43,15 @@ public:
     }
 };
 
+// Bullet's pair processing, with the poses of waiting static colliders set first.
+void settlingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    for (btBroadphaseProxy* p : {pair.m_pProxy0, pair.m_pProxy1}) {
+        const Handle* h = handleOf(static_cast<btCollisionObject*>(p->m_clientObject));
+        if (h && h->collider) h->sys->settlePose(*h->collider);
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -72,6 +81,7 @@ BulletPhysics::BulletPhysics(World& world)
     dynamics_.setGravity(btVector3(0, 0, 0));
     dynamics_.setForceUpdateAllAabbs(false);
     dynamics_.getPairCache()->setOverlapFilterCallback(filter_.get());
+    dispatcher_.setNearCallback(&settlingNearCallback);
     touching_.reserve(64);
     scanned_.reserve(64);
     points_.reserve(256);
@@ -91,6 +101,8 @@ BulletPhysics::~BulletPhysics() { clear(); }
 Vec3 BulletPhysics::gravity() const { return toEng(kGravity); }
 
 void BulletPhysics::clear() {
+    solidTree_.clear();
+    triggerTree_.clear();
     for (WheelCollider::Impl* w : wheels_) {
         w->comp->impl_ = nullptr;
         delete w;
@@ -164,6 +176,7 @@ void BulletPhysics::deactivate(RigidBody& comp) {
             pendingWheels_.push_back(w);
         }
     }
+    solidTree_.drop(b->leaf);
     if (b->inWorld) dynamics_.removeRigidBody(b->rb.get());
     comp.pendingVelocity_ = toEng(b->rb->getLinearVelocity());
     comp.pendingAngular_ = toEng(b->rb->getAngularVelocity());
@@ -308,6 +321,7 @@ void BulletPhysics::rehome(Collider::Impl& c) {
 void BulletPhysics::unplace(Collider::Impl& c) {
     switch (c.place) {
         case Collider::Impl::Place::Static: {
+            treeOf(c).drop(c.leaf);
             dynamics_.removeCollisionObject(c.object.get());
             c.object.reset();
             auto it = std::find_if(statics_.begin(), statics_.end(),
@@ -316,6 +330,7 @@ void BulletPhysics::unplace(Collider::Impl& c) {
             break;
         }
         case Collider::Impl::Place::Satellite:
+            treeOf(c).drop(c.leaf);
             dynamics_.removeCollisionObject(c.object.get());
             c.object.reset();
             eraseValue(c.owner->satellites, &c);
@@ -323,6 +338,7 @@ void BulletPhysics::unplace(Collider::Impl& c) {
         case Collider::Impl::Place::Child:
             if (c.owner->direct && c.owner->inWorld) {
                 // Its shape is the body's own: out of the world until rebuilt.
+                solidTree_.drop(c.owner->leaf);
                 dynamics_.removeRigidBody(c.owner->rb.get());
                 c.owner->inWorld = false;
                 c.owner->rb->setCollisionShape(&c.owner->compound);
@@ -352,6 +368,15 @@ void BulletPhysics::sync() {
     aabbsStale_ = true;
 }
 
+void BulletPhysics::settlePoseNow(Collider::Impl& c) {
+    c.posePending = false;
+    c.object->setWorldTransform(poseOf(*c.xf) * c.offset);
+}
+
+void BulletPhysics::settlePoses() {
+    for (const StaticEntry& e : statics_) settlePose(*e.collider);
+}
+
 void BulletPhysics::prepareQueries() {
     sync();
     if (!aabbsStale_) return;
@@ -364,6 +389,17 @@ void BulletPhysics::prepareQueries() {
         for (Collider::Impl* c : b->satellites)
             if (!c->handle.trigger) dynamics_.updateSingleAabb(c->object.get());   // rays skip triggers
     }
+    refreshLeaves();
+}
+
+void BulletPhysics::refreshLeaves() {
+    for (RigidBody::Impl* b : bodies_) {
+        // A sleeping body's bounds stand still: moving it wakes it.
+        if (!b->inWorld) solidTree_.drop(b->leaf);
+        else if (!b->leaf || b->rb->isActive()) solidTree_.put(*b->rb, b->leaf, true);
+        for (Collider::Impl* c : b->satellites) treeOf(*c).put(*c->object, c->leaf, true);
+    }
+    solidTree_.settle();
 }
 
 void BulletPhysics::place(Collider::Impl& c) {
@@ -388,6 +424,7 @@ void BulletPhysics::place(Collider::Impl& c) {
 
 void BulletPhysics::placeStatic(Collider::Impl& c) {
     c.place = Collider::Impl::Place::Static;
+    c.posePending = false;
     c.turnReach = -1;   // the shape may be new
     c.turnOrigin.setValue(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY);
     bool trigger = c.comp->isTrigger();
@@ -405,6 +442,7 @@ void BulletPhysics::placeStatic(Collider::Impl& c) {
     dynamics_.addCollisionObject(obj.get(), -1, -1);
     c.object = std::move(obj);
     statics_.push_back({c.xf, &c});
+    treeOf(c).put(*c.object, c.leaf);
 }
 
 void BulletPhysics::placeSatellite(Collider::Impl& c, RigidBody::Impl& owner) {
@@ -438,6 +476,7 @@ void BulletPhysics::placeSatellite(Collider::Impl& c, RigidBody::Impl& owner) {
     else
         dynamics_.addRigidBody(static_cast<btRigidBody*>(c.object.get()), -1, -1);
     c.object->forceActivationState(DISABLE_DEACTIVATION);
+    treeOf(c).put(*c.object, c.leaf, true);
     insertById(owner.satellites, &c);
 }
 
@@ -518,6 +557,7 @@ void BulletPhysics::rebuild(RigidBody::Impl& b) {
     b.principalInv = b.principal.inverse();
 
     if (b.inWorld) {
+        solidTree_.drop(b.leaf);
         dynamics_.removeRigidBody(&rb);   // its contacts name old child indices
         b.inWorld = false;
     }
@@ -561,6 +601,7 @@ void BulletPhysics::rebuild(RigidBody::Impl& b) {
     if (!b.children.empty()) {
         dynamics_.addRigidBody(&rb, -1, -1);
         b.inWorld = true;
+        solidTree_.put(rb, b.leaf, true);
     }
     if (!b.built) b.seenVersion = b.xf->poseVersion();
     b.built = true;
@@ -625,6 +666,14 @@ void BulletPhysics::followTransforms() {
             scratchColliders_.push_back(c);
             continue;
         }
+        // A trigger turning about its origin (a spinning pickup) keeps its box, and its
+        // exact pose waits until something needs it.
+        if (c->handle.trigger && c->turnReach > 0 && c->offset.getOrigin().isZero() &&
+            toBt(t.position()) == c->turnOrigin) {
+            c->posePending = true;
+            continue;
+        }
+        c->posePending = false;
         btTransform pose = poseOf(t) * c->offset;
         c->object->setWorldTransform(pose);
         // Spinning pickups and turning blades keep one box about their centre: pairs and
@@ -638,12 +687,14 @@ void BulletPhysics::followTransforms() {
         }
         if (c->turnReach == 0) {
             dynamics_.updateSingleAabb(c->object.get());
+            treeOf(*c).put(*c->object, c->leaf);
             continue;
         }
         if (pose.getOrigin() == c->turnOrigin) continue;
         c->turnOrigin = pose.getOrigin();
         btVector3 reach(c->turnReach, c->turnReach, c->turnReach);
         broadphase_.setAabb(c->object->getBroadphaseHandle(), c->turnOrigin - reach, c->turnOrigin + reach, &dispatcher_);
+        treeOf(*c).put(*c->object, c->leaf);
     }
     for (RigidBody::Impl* b : bodies_) {
         if (!b->built) continue;

@@ -22,10 +22,12 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/bullet/object_tree.h"
 #include "engine/core/physics_system.h"
 #include "engine/physics.h"
 
@@ -58,11 +60,38 @@ public:
         float h = heights_[size_t(j) * size_t(cells_ + 1) + size_t(i)];
         return {(float(i) - 0.5f * float(cells_)) * s.x(), (h - middle_) * s.y(), (float(j) - 0.5f * float(cells_)) * s.z()};
     }
+    // Its bounds in its own frame, as getAabb gives them, worked out once per scale.
+    void setLocalScaling(const btVector3& scaling) override {
+        btHeightfieldTerrainShape::setLocalScaling(scaling);
+        boundsKnown_ = false;
+    }
+    void setMargin(btScalar margin) override {
+        btHeightfieldTerrainShape::setMargin(margin);
+        boundsKnown_ = false;
+    }
+    void localBounds(btVector3& mn, btVector3& mx) const {
+        if (!boundsKnown_) {
+            getAabb(btTransform::getIdentity(), boundsMin_, boundsMax_);
+            boundsKnown_ = true;
+        }
+        mn = boundsMin_;
+        mx = boundsMax_;
+    }
+    // The highest corner of cell (i, j) in the shape's frame: no point of its two triangles
+    // is above it.
+    float cellTop(int i, int j) const {
+        const size_t row = size_t(cells_ + 1);
+        const float* a = heights_ + size_t(j) * row + size_t(i);
+        const float* b = a + row;
+        return (std::max(std::max(a[0], a[1]), std::max(b[0], b[1])) - middle_) * m_localScaling.y();
+    }
 
 private:
     int cells_;
     const float* heights_;
     float middle_;
+    mutable bool boundsKnown_ = false;
+    mutable btVector3 boundsMin_, boundsMax_;
 };
 
 // What one of our collision objects stands for; its user pointer.
@@ -101,6 +130,7 @@ struct Collider::Impl {
     RigidBody::Impl* owner = nullptr;
     int childIndex = -1;                                // in the owner's compound
     std::unique_ptr<btCollisionObject> object;          // static and satellite colliders
+    btDbvtNode* leaf = nullptr;                         // the object's, in the solid or trigger tree
     Handle handle;
     btTransform local = btTransform::getIdentity();     // collider frame in the owner's object frame
     uint64_t seenVersion = 0;
@@ -109,6 +139,9 @@ struct Collider::Impl {
     // way (half size `turnReach` about `turnOrigin`): turning in place then touches nothing.
     float turnReach = -1;   // < 0: not worked out yet; 0: exact bounds instead
     btVector3 turnOrigin{SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY};
+    // Such a trigger turning about its own origin gets its new pose only when something
+    // first looks at it (a pair, a sweep, its bounds): most steps nothing does.
+    bool posePending = false;
 
     // The shape relative to the owner's object frame.
     btTransform frame() const { return local * offset; }
@@ -122,6 +155,7 @@ struct RigidBody::Impl {
 
     btCompoundShape compound;
     std::unique_ptr<btRigidBody> rb;
+    btDbvtNode* leaf = nullptr;   // in the solid tree, while in Bullet's world
     Handle handle;
     std::vector<Collider::Impl*> children;     // compound order, by id
     std::vector<Collider::Impl*> satellites;   // by id
@@ -201,6 +235,11 @@ public:
 
     // Brings shapes, ownership and mass properties up to date.
     void sync();
+    // A static collider's pose brought up to date, if it waits (see posePending); all of them.
+    void settlePose(Collider::Impl& c) {
+        if (c.posePending) settlePoseNow(c);
+    }
+    void settlePoses();
     // The same, and bounds, before a query.
     void prepareQueries();
     World& world() { return world_; }
@@ -250,6 +289,8 @@ private:
         btVector3 impulse, point;
     };
 
+    void settlePoseNow(Collider::Impl& c);
+
     // structure
     void place(Collider::Impl& c);
     void unplace(Collider::Impl& c);
@@ -265,6 +306,11 @@ private:
     btTransform localIn(const Component& c, const RigidBody::Impl& owner) const;
     void placeSatelliteObject(Collider::Impl& c, const btTransform& ownerPose);
     void refreshActivation(RigidBody::Impl& b);
+    // Tree leaves of the bodies and their satellites at their current bounds.
+    void refreshLeaves();
+    ObjectTree& treeOf(const Collider::Impl& c) { return c.handle.trigger ? triggerTree_ : solidTree_; }
+    // Whether a trigger other than the body's own is anywhere near its motion this step.
+    bool triggerNear(const RigidBody::Impl& b, const btTransform& from, const btTransform& to) const;
 
     // the step
     void followTransforms();
@@ -290,6 +336,8 @@ private:
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld dynamics_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+    ObjectTree solidTree_;     // what rays can hit
+    ObjectTree triggerTree_;   // what sweeps look for
 
     std::vector<RigidBody::Impl*> bodies_;         // owned, by id
     std::vector<Collider::Impl*> colliders_;       // owned, by id
@@ -330,7 +378,7 @@ private:
 // compound, are hit exactly: Bullet's convex casts lose centimetres, or the whole hit, on
 // long shapes. Other shapes go through Bullet's own ray test. Equal distances go to the
 // collider with the lower id, whatever order the broadphase visits them in.
-class RayQuery final : public btBroadphaseRayCallback {
+class RayQuery final {
 public:
     uint32_t mask = kAllLayers;
     const RigidBody::Impl* skip = nullptr;
@@ -340,10 +388,10 @@ public:
     float fraction = 1;          // of the segment, at the hit
     btVector3 normal{0, 1, 0};   // world axes, unit
 
-    void cast(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to);
-    bool process(const btBroadphaseProxy* proxy) override;
+    void cast(const ObjectTree& tree, const btVector3& from, const btVector3& to);
 
 private:
+    void visit(const btCollisionObject& object);
     void test(const btCollisionObject& object, const Handle& h);
     void consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
                   const btTransform& pose);

@@ -54,6 +54,7 @@ Bounds Collider::bounds() const {
     Vec3 p = transform().position();
     if (!impl_) return Bounds{p, p};
     impl_->sys->prepareQueries();
+    impl_->sys->settlePose(*impl_);
     const Impl& c = *impl_;
     btVector3 mn, mx;
     switch (c.place) {

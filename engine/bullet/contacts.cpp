@@ -83,7 +83,9 @@ struct SweepQuery final : btCollisionWorld::ConvexResultCallback {
     std::vector<Collider::Impl*>* hits;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Handle* h = handleOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return h && h->trigger && h->collider && h->body != body;
+        if (!h || !h->trigger || !h->collider || h->body == body) return false;
+        sys->settlePose(*h->collider);   // tested at its pose now
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
         const Handle* h = handleOf(r.m_hitCollisionObject);
@@ -225,6 +227,7 @@ void BulletPhysics::gatherContacts() {
 // the step's motion and report such crossings as an entry and an exit.
 void BulletPhysics::sweepTriggers() {
     crossings_.clear();
+    bool fresh = false;
     for (size_t i = 0; i < bodies_.size() && i < prevPoses_.size(); ++i) {
         RigidBody::Impl* b = bodies_[i];
         if (!b->inWorld || b->kinematic || b->children.empty() || !b->rb->isActive()) continue;
@@ -232,6 +235,11 @@ void BulletPhysics::sweepTriggers() {
         const btTransform& to = b->rb->getWorldTransform();
         float threshold = b->rb->getCcdMotionThreshold();
         if ((to.getOrigin() - from.getOrigin()).length2() <= threshold * threshold) continue;
+        if (!fresh) {
+            refreshLeaves();   // triggers carried by bodies where they are now
+            fresh = true;
+        }
+        if (!triggerNear(*b, from, to)) continue;
         for (Collider::Impl* c : b->children) {
             if (!c->shape->isConvex()) continue;
             btTransform child = b->childTransform(*c);
@@ -267,6 +275,24 @@ void BulletPhysics::sweepTriggers() {
     }
 }
 
+// Every point of the body stays within its bounding sphere about its centre of mass, so
+// the box around that sphere's path (with room for the casts' tolerances) holds whatever
+// a sweep of its colliders can meet.
+bool BulletPhysics::triggerNear(const RigidBody::Impl& b, const btTransform& from, const btTransform& to) const {
+    btVector3 centre;
+    btScalar radius;
+    b.rb->getCollisionShape()->getBoundingSphere(centre, radius);
+    btScalar reach = centre.length() + radius + 0.1f;
+    btVector3 r(reach, reach, reach);
+    btVector3 lo = from.getOrigin(), hi = from.getOrigin();
+    lo.setMin(to.getOrigin());
+    hi.setMax(to.getOrigin());
+    return triggerTree_.any(lo - r, hi + r, [&](const btCollisionObject& o) {
+        const Handle* h = handleOf(&o);
+        return h && h->collider && h->body != &b;
+    });
+}
+
 namespace {
 
 struct TouchQuery final : btCollisionWorld::ContactResultCallback {
@@ -282,6 +308,7 @@ struct TouchQuery final : btCollisionWorld::ContactResultCallback {
 
 bool BulletPhysics::overlapsAt(Collider::Impl& trigger, const Collider::Impl& mover, const btTransform& pose) {
     if (!trigger.object) return false;
+    settlePose(trigger);
     sweepProbe_.setCollisionShape(mover.shape.get());
     sweepProbe_.setWorldTransform(pose);
     TouchQuery q;

@@ -153,12 +153,41 @@ bool rayTriangle(const btVector3& from, const btVector3& d, const btVector3& a, 
     return s >= 0 && s <= 1;
 }
 
+// The segment against the two triangles of height-field cell (i, j), split as drawn; the
+// normal faces the segment's start.
+bool rayCell(const TerrainField& field, const btVector3& from, const btVector3& d, int i, int j, ShapeHit& out) {
+    btVector3 v00 = field.vertex(i, j), v10 = field.vertex(i + 1, j), v01 = field.vertex(i, j + 1),
+              v11 = field.vertex(i + 1, j + 1);
+    const btVector3* tris[2][3];
+    if (((i + j) & 1) == 0) {
+        tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v11;
+        tris[1][0] = &v00, tris[1][1] = &v11, tris[1][2] = &v01;
+    } else {
+        tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v01;
+        tris[1][0] = &v10, tris[1][1] = &v11, tris[1][2] = &v01;
+    }
+    float best = SIMD_INFINITY;
+    btVector3 normal(0, 1, 0);
+    for (auto& t : tris) {
+        float hit;
+        if (rayTriangle(from, d, *t[0], *t[1], *t[2], hit) && hit < best) {
+            best = hit;
+            normal = (*t[1] - *t[0]).cross(*t[2] - *t[0]);
+        }
+    }
+    if (!(best <= 1)) return false;
+    if (normal.dot(d) > 0) normal = -normal;
+    out.fraction = best;
+    out.normal = normal.normalized();
+    return true;
+}
+
 // A height field is crossed cell by cell along the segment (in the field's frame), nearest
 // first, each cell through its own two triangles: Bullet's ray walk over a height field
 // splits cells along the other diagonal than its collisions do. The normal faces the start.
 bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVector3& to, ShapeHit& out) {
     btVector3 mn, mx;
-    field.getAabb(btTransform::getIdentity(), mn, mx);
+    field.localBounds(mn, mx);
     btScalar enter = 1, back = 1;   // in: the longest fraction looked at
     btVector3 unused;
     if (!btRayAabb(from, to, mn, mx, enter, unused)) return false;
@@ -187,34 +216,18 @@ bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVe
     auto delta = [](float dg) { return std::fabs(dg) < 1e-12f ? SIMD_INFINITY : 1 / std::fabs(dg); };
     float nextI = next(gx, dx, i, stepI), nextJ = next(gz, dz, j, stepJ);
     const float deltaI = delta(dx), deltaJ = delta(dz);
+    // A cell the segment passes above everywhere it is over the cell cannot be hit: its
+    // triangles are not tested. The segment's height over a cell is taken between where it
+    // enters (from its start for the first cell) and leaves it, lowered by a margin that
+    // covers the rounding of the crossing fractions and of the triangle test's edges.
+    const float margin = 0.01f + std::fabs(d.y()) * 1e-3f;
+    float cellEnter = 0;
     for (int guard = 0; guard < 4 * n + 4; ++guard) {
-        btVector3 v00 = field.vertex(i, j), v10 = field.vertex(i + 1, j), v01 = field.vertex(i, j + 1),
-                  v11 = field.vertex(i + 1, j + 1);
-        const btVector3* tris[2][3];
-        if (((i + j) & 1) == 0) {
-            tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v11;
-            tris[1][0] = &v00, tris[1][1] = &v11, tris[1][2] = &v01;
-        } else {
-            tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v01;
-            tris[1][0] = &v10, tris[1][1] = &v11, tris[1][2] = &v01;
-        }
-        float best = SIMD_INFINITY;
-        btVector3 normal(0, 1, 0);
-        for (auto& t : tris) {
-            float hit;
-            if (rayTriangle(from, d, *t[0], *t[1], *t[2], hit) && hit < best) {
-                best = hit;
-                normal = (*t[1] - *t[0]).cross(*t[2] - *t[0]);
-            }
-        }
-        if (best <= 1) {
-            if (normal.dot(d) > 0) normal = -normal;
-            out.fraction = best;
-            out.normal = normal.normalized();
-            return true;
-        }
         float exit = std::min(nextI, nextJ);
+        float low = std::min(from.y() + d.y() * cellEnter, from.y() + d.y() * std::min(exit, 1.f)) - margin;
+        if (low <= field.cellTop(i, j) && rayCell(field, from, d, i, j, out)) return true;
         if (exit >= leave) return false;
+        cellEnter = exit;
         if (nextI < nextJ) {
             i += stepI;
             nextI += deltaI;
@@ -257,28 +270,30 @@ constexpr float kEntrySlack = 0.01f;
 
 }  // namespace
 
-void RayQuery::cast(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to) {
+void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVector3& to) {
     hit = nullptr;
     fraction = 1;
     normal.setValue(0, 1, 0);
     from_ = from;
     to_ = to;
-    // What the broadphase's box tests along the ray expect.
+    // What Bullet's box tests along the ray expect.
     btVector3 dir = to - from;
     float len = dir.length();
     if (!(len > 0)) return;
     dir /= len;
+    btVector3 inverse;
+    unsigned signs[3];
     for (int i = 0; i < 3; ++i) {
-        m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-        m_signs[i] = m_rayDirectionInverse[i] < 0;
+        inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+        signs[i] = inverse[i] < 0;
     }
-    m_lambda_max = len;
     // Objects are tested nearest bounds first, and none whose bounds begin beyond the hit
     // found so far: it could only be farther. The closest hit (equal ones to the lower id)
-    // does not depend on the order.
+    // does not depend on the order. The tree's bounds are grown by the slack, so an object
+    // whose bounds the rounding of one box test or another just misses is still tested.
     std::vector<Candidate>& found = candidates;
     found.clear();
-    broadphase.rayTest(from, to, *this);
+    tree.walk(from, to, inverse, signs, len, kEntrySlack, [this](const btCollisionObject& o) { visit(o); });
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.enter < b.enter; });
     const float slack = kEntrySlack / len;
     for (const Candidate& c : found) {
@@ -288,12 +303,11 @@ void RayQuery::cast(btBroadphaseInterface& broadphase, const btVector3& from, co
     found.clear();
 }
 
-bool RayQuery::process(const btBroadphaseProxy* proxy) {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const Handle* h = handleOf(object);
-    if (!h || h->trigger || (skip && h->body == skip)) return true;
-    candidates.push_back({entryFraction(from_, to_ - from_, proxy->m_aabbMin, proxy->m_aabbMax), object, h});
-    return true;
+void RayQuery::visit(const btCollisionObject& object) {
+    const Handle* h = handleOf(&object);
+    if (!h || h->trigger || (skip && h->body == skip)) return;
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    candidates.push_back({entryFraction(from_, to_ - from_, proxy->m_aabbMin, proxy->m_aabbMax), &object, h});
 }
 
 void RayQuery::test(const btCollisionObject& obj, const Handle& handle) {
@@ -372,7 +386,7 @@ bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float 
     prepareQueries();
     RayQuery q;
     q.mask = mask;
-    q.cast(broadphase_, toBt(origin), toBt(origin + dir * reach));
+    q.cast(solidTree_, toBt(origin), toBt(origin + dir * reach));
     if (!q.hit) return false;
     hit.distance = q.fraction * reach;
     hit.point = origin + dir * hit.distance;

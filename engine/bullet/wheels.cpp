@@ -67,7 +67,7 @@ void BulletPhysics::stepWheels(float dt) {
             float reach = travel + radius;
             RayQuery q;
             q.skip = b;
-            if (reach > 0) q.cast(broadphase_, top, top + down * reach);
+            if (reach > 0) q.cast(solidTree_, top, top + down * reach);
             w->grounded = q.hit != nullptr;
             w->forwardSlip = w->sidewaysSlip = 0;
             if (!w->grounded) {

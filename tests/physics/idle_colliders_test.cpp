@@ -59,6 +59,12 @@ TEST(IdleColliders, ATurningTriggerIsEnteredWhenItsShapeArrives) {
             if (barLog.entries[k].what == "triggerEnter") enters.push_back(i);
             if (barLog.entries[k].what == "triggerExit") exits.push_back(i);
         }
+        // Its bounds follow the turn too: across the ball's line at a quarter turn.
+        if (i == 44) {
+            Bounds b = bar.get<BoxCollider>()->bounds();
+            EXPECT_NEAR(b.max.z, 5, 0.05f);
+            EXPECT_NEAR(b.max.x, 0.2f, 0.05f);
+        }
     }
     // Pointing at the ball at 90 degrees (a quarter turn: step 44); the bar's half width
     // plus the ball's radius (0.5 at 4 units out) is about 7 degrees either side.

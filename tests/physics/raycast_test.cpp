@@ -162,3 +162,84 @@ TEST(Physics, TheNearestSurfaceWinsWhereverBoundsBegin) {
     EXPECT_EQ(hit.object(), &ball);
     EXPECT_NEAR(hit.distance, 12, 1e-3f);
 }
+
+// Rays see the world as it is after each change to what can be hit: colliders moved,
+// switched off and on, turned into triggers and back, given or relieved of a body,
+// destroyed, or added after the first ray. A small crate and a long one (static
+// colliders that move keep bounds of two kinds, by size).
+TEST(Physics, RaysSeeEachChangeToWhatCanBeHit) {
+    struct Change {
+        const char* what;
+        void (*apply)(PhysicsWorld& w, Object& crate);
+        const char* expected;   // what a ray down at x = 0 hits after the change
+        const char* aside;      // ... and one down at x = 20
+    };
+    const Change changes[] = {
+        {"nothing", [](PhysicsWorld&, Object&) {}, "Crate", "Ground"},
+        {"moved aside by a script", [](PhysicsWorld&, Object& c) { c.transform().setPosition({20, 3, 0}); }, "Ground",
+         "Crate"},
+        {"switched off", [](PhysicsWorld&, Object& c) { c.setActive(false); }, "Ground", "Ground"},
+        {"switched off and on",
+         [](PhysicsWorld& w, Object& c) {
+             c.setActive(false);
+             w.steps(1);
+             c.setActive(true);
+         },
+         "Crate", "Ground"},
+        {"made a trigger", [](PhysicsWorld&, Object& c) { c.get<BoxCollider>()->setTrigger(true); }, "Ground", "Ground"},
+        {"made a trigger and solid again",
+         [](PhysicsWorld& w, Object& c) {
+             c.get<BoxCollider>()->setTrigger(true);
+             w.steps(1);
+             c.get<BoxCollider>()->setTrigger(false);
+         },
+         "Crate", "Ground"},
+        {"given a kinematic body, then moved",
+         [](PhysicsWorld& w, Object& c) {
+             w.body(c).setKinematic(true);
+             w.steps(1);
+             c.transform().setPosition({20, 3, 0});
+         },
+         "Ground", "Crate"},
+        {"hung under a kinematic carrier that moves aside",
+         [](PhysicsWorld& w, Object& c) {
+             Object& carrier = w.object("Carrier", {0, 3, 0});
+             w.body(carrier).setKinematic(true);
+             c.transform().setParent(&carrier.transform());
+             w.steps(1);
+             carrier.transform().setPosition({20, 3, 0});
+         },
+         "Ground", "Crate"},
+        {"hung under a carrier, then taken off it",
+         [](PhysicsWorld& w, Object& c) {
+             Object& carrier = w.object("Carrier", {0, 3, 0});
+             w.body(carrier).setKinematic(true);
+             c.transform().setParent(&carrier.transform());
+             w.steps(1);
+             c.transform().setParent(nullptr);
+             carrier.transform().setPosition({20, 3, 0});
+         },
+         "Crate", "Ground"},
+        {"destroyed", [](PhysicsWorld& w, Object& c) { w.world.destroy(&c); }, "Ground", "Ground"},
+        {"joined by a second crate aside",
+         [](PhysicsWorld& w, Object&) { w.box(w.object("Crate", {20, 3, 0}), {2, 2, 2}); }, "Crate", "Crate"},
+    };
+    for (Vec3 size : {Vec3{2, 2, 2}, Vec3{2, 2, 60}})
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(size.z);
+        PhysicsWorld w;
+        w.ground();
+        Object& crate = w.object("Crate", {0, 3, 0});
+        w.box(crate, size);
+        RaycastHit hit;
+        ASSERT_TRUE(w.world.physics().raycast({0, 10, 0}, {0, -1, 0}, hit));   // before the change
+        ASSERT_EQ(hit.object()->name(), "Crate");
+        c.apply(w, crate);
+        w.steps(1);
+        for (float x : {0.f, 20.f}) {
+            ASSERT_TRUE(w.world.physics().raycast({x, 10, 0}, {0, -1, 0}, hit)) << x;
+            EXPECT_EQ(hit.object()->name(), x == 0 ? c.expected : c.aside) << x;
+        }
+    }
+}

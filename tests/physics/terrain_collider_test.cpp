@@ -89,4 +89,60 @@ TEST(TerrainCollider, ABallSettlesOnTheSurface) {
     EXPECT_NEAR(p.y - 0.5f, terrainHeight(d, p.x, p.z), 0.03f);
 }
 
+// Where a straight segment first meets the drawn surface, found by marching along it in
+// centimetre steps and halving the last one; -1 when it never does.
+float firstMeeting(const MeshDesc& d, Vec3 from, Vec3 dir, float reach) {
+    auto below = [&](float t) {
+        Vec3 p = from + dir * t;
+        if (std::fabs(p.x) > 0.5f * d.size.x || std::fabs(p.z) > 0.5f * d.size.z) return false;
+        return p.y <= terrainHeight(d, p.x, p.z);
+    };
+    const float step = 0.01f;
+    for (float t = 0; t <= reach; t += step) {
+        if (!below(t)) continue;
+        float lo = std::max(0.f, t - step), hi = t;
+        for (int k = 0; k < 30; ++k) (below(0.5f * (lo + hi)) ? hi : lo) = 0.5f * (lo + hi);
+        return hi;
+    }
+    return -1;
+}
+
+// Rays across the terrain rather than down onto it: long, nearly level ones that pass a
+// hair above a summit or just clip it, climb or sink across many cells, or start low in a
+// valley. Each meets the surface where the drawn triangles put it, or misses it.
+TEST(TerrainCollider, RaysAcrossTheHillsMeetTheSurfaceFirstWhereItIs) {
+    TerrainCase c{"", {0, 0, 0}, {1, 1, 1}, 24, {120, 0, 120}};
+    MeshDesc d = hills(c);
+    const float summit = terrainHeight(d, 0, 0);
+    struct Ray {
+        const char* what;
+        Vec3 from, to;
+        bool hits;
+    };
+    const Ray rays[] = {
+        {"level, 5 cm over the summit", {-59, summit + 0.05f, 0}, {59, summit + 0.05f, 0}, false},
+        {"level, 5 cm under the summit", {-59, summit - 0.05f, 0}, {59, summit - 0.05f, 0}, true},
+        {"sinking gently from far above onto the far slope", {-59, summit + 3, 1}, {59, 0, 3}, true},
+        {"climbing out of the valley, clear of everything", {50, 1, -50}, {-50, summit + 8, -45}, false},
+        {"climbing into the hill", {45, -1.5f, 10}, {-45, summit - 2, -5}, true},
+        {"diagonal over the hollow and into the small hill", {40, 2, -40}, {-40, 6, 30}, true},
+        {"a steep dive across a few cells", {-30, summit + 10, 25}, {-18, -5, 15}, true},
+    };
+    for (const Ray& r : rays) {
+        SCOPED_TRACE(r.what);
+        PhysicsWorld w;
+        w.object("Ground", c.position).add<TerrainCollider>().setMesh(d);
+        Vec3 dir = normalize(r.to - r.from);
+        float reach = length(r.to - r.from);
+        float expected = firstMeeting(d, r.from, dir, reach);
+        ASSERT_EQ(expected >= 0, r.hits) << "the case itself";
+        RaycastHit hit;
+        bool got = w.world.physics().raycast(r.from, dir, hit, reach);
+        ASSERT_EQ(got, r.hits);
+        if (got) {
+            EXPECT_NEAR(hit.distance, expected, 2e-2f);
+        }
+    }
+}
+
 }  // namespace

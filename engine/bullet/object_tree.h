@@ -1,0 +1,63 @@
+// A Bullet bounding-volume tree over some of the world's collision objects, each leaf at
+// its object's broadphase bounds: one of the solid objects, which rays walk, and one of
+// the triggers, which sweeps look in. The broadphase's own trees hold both kinds together
+// (triggers are most of a level's objects: pickups, volumes) and grow lopsided as objects
+// settle into the fixed one; a ray skips every trigger, and a sweep looks for nothing else.
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
+namespace eng {
+
+class ObjectTree {
+public:
+    ObjectTree() = default;
+    ObjectTree(const ObjectTree&) = delete;
+    ObjectTree& operator=(const ObjectTree&) = delete;
+
+    // Puts the object in at its broadphase bounds, or moves its leaf there; an object out
+    // of the broadphase is taken out. A moving object's leaf may be kept larger than its
+    // bounds (`loose`), so that it is moved only once it leaves them.
+    void put(const btCollisionObject& object, btDbvtNode*& leaf, bool loose = false);
+    void drop(btDbvtNode*& leaf);
+    void clear() { tree_.clear(); }
+    // Restructured for walks once objects came or went.
+    void settle();
+
+    // Calls visit(object) for every object whose leaf, grown by `slack` on each side, the
+    // segment from..to crosses. `inverse` and `signs` as Bullet's ray walks take them.
+    template <class Visit>
+    void walk(const btVector3& from, const btVector3& to, const btVector3& inverse, unsigned signs[3], float length,
+              float slack, Visit&& visit) const {
+        Policy<Visit> policy(visit);
+        btVector3 grow(slack, slack, slack);
+        tree_.rayTestInternal(tree_.m_root, from, to, inverse, signs, length, -grow, grow, stack_, policy);
+    }
+    // Whether any object whose leaf overlaps the box is one that `accept` takes.
+    template <class Accept> bool any(const btVector3& mn, const btVector3& mx, Accept&& accept) const {
+        struct Find final : btDbvt::ICollide {
+            explicit Find(Accept& a) : accept(a) {}
+            Accept& accept;
+            bool found = false;
+            void Process(const btDbvtNode* n) override {
+                found = found || accept(*static_cast<const btCollisionObject*>(n->data));
+            }
+        } find(accept);
+        tree_.collideTV(tree_.m_root, btDbvtVolume::FromMM(mn, mx), find);
+        return find.found;
+    }
+
+private:
+    template <class Visit> struct Policy final : btDbvt::ICollide {
+        explicit Policy(Visit& v) : visit(v) {}
+        Visit& visit;
+        void Process(const btDbvtNode* n) override { visit(*static_cast<const btCollisionObject*>(n->data)); }
+    };
+    btDbvt tree_;
+    mutable btAlignedObjectArray<const btDbvtNode*> stack_;
+    bool changed_ = false;
+};
+
+}  // namespace eng
