@@ -72,6 +72,10 @@ Quat fromEuler(Vec3 degrees);
 inline Quat fromEuler(float x, float y, float z) { return fromEuler(Vec3{x, y, z}); }
 // Euler angles of q in the order above, each in [0, 360).
 Vec3 toEuler(Quat q);
+// Parts of toEuler(q), to the last bit, without working out the angles not asked for:
+// x and z (y left 0), or y alone.
+Vec3 toEulerXZ(Quat q);
+float toEulerY(Quat q);
 // Forward (+z) along dir, up as close as possible to `up`; identity for a zero dir.
 Quat lookRotation(Vec3 dir, Vec3 up = Vec3::up());
 // Spherical interpolation of rotations, t clamped to [0, 1], shortest path.

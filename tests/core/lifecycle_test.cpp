@@ -8,6 +8,7 @@
 #include "engine/registry.h"
 #include "engine/renderer.h"
 #include "engine/world.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -40,6 +41,15 @@ public:
     }
 };
 
+// Counts its work and allocates nothing doing it (an effect waiting in a pool).
+class Tally : public eng::Component {
+public:
+    int starts = 0, steps = 0, frames = 0;
+    void onStart() override { ++starts; }
+    void onStep() override { ++steps; }
+    void onFrame() override { ++frames; }
+};
+
 // Only has created and first-frame work: must still get its first-frame call.
 class StartOnly : public eng::Component {
 public:
@@ -59,6 +69,7 @@ FG_SCRIPT(Recorder) { c.field("label", &Recorder::label); }
 FG_SCRIPT(ActivationCounter) {}
 FG_SCRIPT(Spawner) {}
 FG_SCRIPT(StartOnly) {}
+FG_SCRIPT(Tally) {}
 
 namespace {
 
@@ -117,6 +128,29 @@ TEST_F(WorldTest, DisabledComponentSkipsWorkAndStartsWhenEnabled) {
     r.setEnabled(true);
     world.frame(0.02);
     EXPECT_EQ(journal, (std::vector<std::string>{"a.start", "a.step", "a.frame"}));
+}
+
+// Pools switch their effects on for the first time mid-game, frame after frame.
+TEST_F(WorldTest, SwitchedOnForTheFirstTimeMidGameAllocatesNothing) {
+    std::vector<Tally*> pool;
+    for (int i = 0; i < 4; ++i) {
+        Tally& t = world.createObject("effect").add<Tally>();
+        t.setEnabled(i == 0);
+        pool.push_back(&t);
+    }
+    for (int i = 0; i < 3; ++i) world.frame(0.02);
+    ASSERT_EQ(pool[0]->starts, 1);
+    for (size_t i = 1; i < pool.size(); ++i) {
+        pool[i - 1]->setEnabled(false);   // back in the pool: its place in the lists is free
+        world.frame(0.02);
+        const long long before = fg::allocationCount();
+        pool[i]->setEnabled(true);
+        world.frame(0.02);
+        EXPECT_EQ(fg::allocationCount() - before, 0) << "effect " << i;
+        EXPECT_EQ(pool[i]->starts, 1);
+        EXPECT_EQ(pool[i]->steps, 1);
+        EXPECT_EQ(pool[i]->frames, 1);
+    }
 }
 
 TEST_F(WorldTest, SpawnedObjectsActFromTheNextFrame) {
