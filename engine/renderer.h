@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -40,6 +41,10 @@ public:
 private:
     friend class World;
     static uint64_t nextDrawId();
+    // Whether the world bounds meet any of the frusta, exactly as testing worldBounds()
+    // against each says; bounds that moved are rebuilt only where a ball about the pose
+    // holding them cannot settle it.
+    bool meets(const std::vector<Frustum>& frusta) const;
     MeshDesc mesh_;
     Color color_{1, 1, 1, 1};
     bool unlit_ = false;

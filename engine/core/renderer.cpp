@@ -1,6 +1,7 @@
 #include "engine/renderer.h"
 
 #include <atomic>
+#include <cmath>
 
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -43,6 +44,54 @@ Bounds MeshRenderer::worldBounds() const {
         boundsVersion_ = v;
     }
     return boundsCache_;
+}
+
+bool MeshRenderer::meets(const std::vector<Frustum>& frusta) const {
+    const Transform& t = transform();
+    if (!localBoundsKnown_ || t.poseVersion() == boundsVersion_) {
+        const Bounds b = worldBounds();
+        for (const Frustum& f : frusta)
+            if (f.intersects(b)) return true;
+        return false;
+    }
+    // Moved since its bounds were last built (a spinning pickup). Every point of the world
+    // box lies within r of the position: the world matrix stretches by at most the
+    // parent's (Frobenius) norm times the length of the own scale.
+    const Vec3 p = t.position();
+    float stretch = length(t.localScale());
+    if (const Transform* parent = t.parent()) {
+        const float* m = parent->localToWorld().m;
+        float sum = 0;
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row) sum += m[col * 4 + row] * m[col * 4 + row];
+        stretch *= std::sqrt(sum);
+    }
+    const float r = stretch * (length(localBounds_.center()) + length(localBounds_.extents()));
+    // Far beyond what rounding moves the exact test by (a few units in the last place of
+    // these magnitudes): only plain cases are settled by the ball.
+    const float slack = 1e-4f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + r) + 1e-3f;
+    bool built = false;
+    Bounds b;
+    for (const Frustum& f : frusta) {
+        bool inside = true, outside = false;
+        for (const Frustum::Plane& plane : f.planes) {
+            const float d = dot(plane.n, p) + plane.d;
+            const float margin = r + slack + 1e-4f * std::fabs(plane.d);
+            if (d < -margin) {
+                outside = true;
+                break;
+            }
+            if (!(d > margin)) inside = false;
+        }
+        if (outside) continue;
+        if (inside) return true;
+        if (!built) {
+            b = worldBounds();
+            built = true;
+        }
+        if (f.intersects(b)) return true;
+    }
+    return false;
 }
 
 bool MeshRenderer::isVisible() const {

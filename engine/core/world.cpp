@@ -561,7 +561,7 @@ void World::updateVisibility() {
     for (size_t i = 0; i < n && i < watched_.size(); ++i) {
         MeshRenderer* r = watched_[i];
         if (!r->object().activeInHierarchy()) continue;
-        bool vis = !frusta_.empty() && seenAtLastPass(r->worldBounds());
+        bool vis = r->meets(frusta_);
         if (r->visibilityKnown_ && vis == r->visible_) continue;
         r->visibilityKnown_ = true;
         r->visible_ = vis;
