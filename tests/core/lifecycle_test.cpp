@@ -371,6 +371,8 @@ TEST_F(VisibilityTest, MovingRenderersAreSeenExactlyAsTheirBoxesSay) {
         eng::Vec3 partScale;
         float peak;             // > 0: a terrain with a peak that high (bounds off-centre in y)
         eng::Vec3 from, to;     // the holder's sweep
+        bool partSweeps = false;   // the part sweeps (locally) under a holder that stays put
+        bool holderGrows = false;  // and the holder grows meanwhile
     };
     const Case cases[] = {
         {"across the right edge", {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0, {0, 0, 30}, {40, 0, 30}},
@@ -382,6 +384,10 @@ TEST_F(VisibilityTest, MovingRenderersAreSeenExactlyAsTheirBoxesSay) {
         {"a needle far above its origin, up through the bottom edge", {0.58f, 0.58f, 0.58f}, {0, 0, 0}, {0, 0, 0},
          {0.01f, 1, 0.01f}, 400, {0, -600, 300}, {0, -200, 300}},
         {"across the corner picture", {4, 4, 4}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0, {530, 0, -60}, {530, 0, 60}},
+        {"swept under a still, stretched holder", {2, 3, 0.5f}, {0, 20, 0}, {0, 0, 0}, {1, 1, 1}, 0, {0, 0, 12},
+         {20, 0, 12}, true},
+        {"swept under a growing holder", {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0, {0, 0, 8}, {25, 0, 8},
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -407,7 +413,12 @@ TEST_F(VisibilityTest, MovingRenderersAreSeenExactlyAsTheirBoxesSay) {
         bool was = false;
         constexpr int kFrames = 600;
         for (int i = 0; i <= kFrames; ++i) {
-            holder.transform().setPosition(lerp(c.from, c.to, float(i) / kFrames));
+            const eng::Vec3 at = lerp(c.from, c.to, float(i) / kFrames);
+            if (c.partSweeps)
+                part.transform().setPosition(at);
+            else
+                holder.transform().setPosition(at);
+            if (c.holderGrows) holder.transform().setLocalScale(c.holderScale * (1 + 3 * float(i) / kFrames));
             part.transform().rotate(eng::Vec3{0, 1, 0.3f}, 7.f);
             world.frame(0.001);
             const bool exact = world.seenAtLastPass(r.worldBounds());
