@@ -56,6 +56,9 @@ inline int addSceneryCopies(eng::World& world, int copies) {
 struct LevelFlight {
     explicit LevelFlight(const std::string& scene, int scenery = 1) : world(levelServices()) {
         eng::debugLog().setEcho(nullptr);
+        // As a fresh game: what an earlier flight in this process left in the class-wide
+        // values (coins, fuel, flags) must not change this one.
+        resetSharedState();
         if (!world.loadSceneNow(scene)) std::abort();
         if (scenery > 1) addSceneryCopies(world, scenery - 1);
         for (int i = 0; i < 30; ++i) world.frame(1.0 / 60);
