@@ -11,7 +11,7 @@ void FaceToCamera::onStart() { cameraAligner.reset(world().findFirstActive<Camer
 void FaceToCamera::onFrame() {
     if (!cameraAligner) return;
     eng::Transform& t = transform();
-    const eng::Vec3 own = t.eulerAngles();
-    const float yaw = eng::toEuler(eng::lookRotation(cameraAligner->transform().position() - t.position())).y;
+    const eng::Vec3 own = eng::toEulerXZ(t.rotation());   // its Euler angles' x and z
+    const float yaw = eng::toEulerY(eng::lookRotation(cameraAligner->transform().position() - t.position()));
     t.setRotation(eng::fromEuler(own.x, yaw, own.z));
 }

@@ -61,8 +61,19 @@ struct Quat {
     constexpr bool operator==(const Quat&) const = default;
 };
 
-Quat operator*(Quat a, Quat b);          // composition, b first: (a*b) v = a (b v)
-Vec3 operator*(Quat q, Vec3 v);          // rotate v by q
+// Composition, b first: (a*b) v = a (b v). Inline: poses compose a few hundred a frame.
+inline Quat operator*(Quat a, Quat b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+// Rotates v by q: v + w t + u x t with t = 2 u x v, q v q* without building a matrix.
+inline Vec3 operator*(Quat q, Vec3 v) {
+    Vec3 u{q.x, q.y, q.z};
+    Vec3 t = cross(u, v) * 2.0f;
+    return v + t * q.w + cross(u, t);
+}
 Quat inverse(Quat q);                    // conjugate of a unit quaternion
 Quat normalize(Quat q);
 float dot(Quat a, Quat b);
@@ -72,6 +83,10 @@ Quat fromEuler(Vec3 degrees);
 inline Quat fromEuler(float x, float y, float z) { return fromEuler(Vec3{x, y, z}); }
 // Euler angles of q in the order above, each in [0, 360).
 Vec3 toEuler(Quat q);
+// Parts of toEuler(q), to the last bit, without working out the angles not asked for:
+// x and z (y left 0), or y alone.
+Vec3 toEulerXZ(Quat q);
+float toEulerY(Quat q);
 // Forward (+z) along dir, up as close as possible to `up`; identity for a zero dir.
 Quat lookRotation(Vec3 dir, Vec3 up = Vec3::up());
 // Spherical interpolation of rotations, t clamped to [0, 1], shortest path.

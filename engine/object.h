@@ -66,6 +66,7 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class TagIndex;
     explicit Object(World& w);
     void refreshActive(bool parentActive);
 
@@ -82,6 +83,10 @@ private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
     uint64_t serial_ = 0;   // creation order
+    // Its place in the world's chain of objects with its tag (see TagIndex).
+    Object** tagHead_ = nullptr;
+    Object* tagPrev_ = nullptr;
+    Object* tagNext_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

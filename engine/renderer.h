@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -40,6 +41,10 @@ public:
 private:
     friend class World;
     static uint64_t nextDrawId();
+    // Whether the world bounds meet any of the frusta, exactly as testing worldBounds()
+    // against each says; bounds that moved are rebuilt only where a ball about the pose
+    // holding them cannot settle it.
+    bool meets(const std::vector<Frustum>& frusta) const;
     MeshDesc mesh_;
     Color color_{1, 1, 1, 1};
     bool unlit_ = false;
@@ -51,6 +56,12 @@ private:
     // Local bounds; a terrain's come from its heights, so visibility never builds it.
     mutable Bounds localBounds_;
     mutable bool localBoundsKnown_ = false;
+    // The radius of a ball about the position holding the world box, for the parent's pose
+    // and the own scale it was worked out for (negative: not yet).
+    mutable float ballRadius_ = -1;
+    mutable const Transform* ballParent_ = nullptr;
+    mutable uint64_t ballParentVersion_ = 0;
+    mutable Vec3 ballScale_;
     bool visible_ = false;
     bool visibilityKnown_ = false;
     // Only renderers whose object has a visibility listener take part in the pass.

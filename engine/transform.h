@@ -64,9 +64,12 @@ public:
     bool isChildOf(const Transform* ancestor) const;
     Transform& root();
 
-    // Bumped whenever this transform's world pose may have changed (own or an ancestor's
+    // Changes whenever this transform's world pose may have changed (own or an ancestor's
     // change); bodies use it to notice poses set by scripts.
-    uint64_t poseVersion() const { return version_; }
+    uint64_t poseVersion() const {
+        if (!touched_) touch();
+        return version_;
+    }
     // Bumped whenever any transform changes parent: what hangs under what may be new.
     static uint64_t hierarchyVersion();
 
@@ -74,6 +77,9 @@ private:
     friend class Object;
     friend class World;
     void markDirty();
+    void invalidate(uint64_t version);
+    // Marks this pose and every ancestor's as looked at.
+    void touch() const;
     Vec3 localPos_{};
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
@@ -88,6 +94,11 @@ private:
     mutable Vec3 worldPos_;
     mutable bool posDirty_ = true;
     uint64_t version_ = 1;
+    // Whether anything read this pose's derived state or version since it last changed.
+    // One that nobody looked at is wholly dirty, and so is everything under it (reading a
+    // pose touches its ancestors too), so a change stops there: a spinning prop's parts
+    // that nobody reads headless cost it nothing.
+    mutable bool touched_ = false;
 };
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 #include "engine/physics.h"
 #include "engine/scenes.h"
 #include "engine/store.h"
+#include "engine/tag_index.h"
 
 namespace eng {
 
@@ -205,7 +206,7 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;   // owned, creation order
     std::vector<Object*> roots_;
     NameIndex byName_;
-    NameIndex byTag_;
+    TagIndex byTag_;
     std::vector<Component*> stepList_, frameList_, startQueue_;
     int iterating_ = 0;
     std::vector<Object*> destroyQueue_;

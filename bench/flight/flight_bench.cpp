@@ -1,7 +1,9 @@
 // One flight step of Level_01 with all its scripts, beside the bare physics step of the
 // same world and the aircraft's own flight step; heap allocations per steady-state step.
 // The headless frame runs with the level's scenery once, twice and four times over: what
-// nobody listens to must not cost a step anything.
+// nobody listens to must not cost a step anything. Level_08, the heaviest level headless
+// (the most colliders, scripts and visibility listeners; about 1.5 times Level_01's
+// instructions a frame), is flown the same way.
 #include <benchmark/benchmark.h>
 
 #include "support/alloc_counter.h"
@@ -12,25 +14,27 @@
 
 namespace {
 
-using bench::Level01Flight;
+using bench::LevelFlight;
 
 // The last flight lives to the end of the process on purpose: freed by the exit handlers it
 // would outlive the host's object table.
-Level01Flight& flight(int scenery) {
-    static Level01Flight* f = nullptr;
+LevelFlight& flight(const std::string& scene, int scenery) {
+    static LevelFlight* f = nullptr;
+    static std::string madeScene;
     static int made = 0;
-    if (!f || made != scenery) {
+    if (!f || made != scenery || madeScene != scene) {
         delete f;
-        f = new Level01Flight(scenery);
+        f = new LevelFlight(scene, scenery);
         made = scenery;
+        madeScene = scene;
     }
     return *f;
 }
 
 // Runs `one` per iteration, rewinding the flight every kStretch iterations outside the timing.
 template <class F>
-void measure(benchmark::State& state, int scenery, F one) {
-    Level01Flight& f = flight(scenery);
+void measure(benchmark::State& state, const std::string& scene, int scenery, F one) {
+    LevelFlight& f = flight(scene, scenery);
     f.rewind();
     long long counted = 0, iterations = 0;
     int sinceRewind = 0;
@@ -56,16 +60,20 @@ void measure(benchmark::State& state, int scenery, F one) {
 // A frame with exactly one physics step: every script's step and frame work, the
 // simulation, contacts and triggers, visibility. game_per_wall: game seconds flown per
 // second of wall time.
-void BM_Level01FlightFrame(benchmark::State& state) {
-    measure(state, int(state.range(0)), [](Level01Flight& f) { f.step(); });
+void flightFrame(benchmark::State& state, const std::string& scene) {
+    measure(state, scene, int(state.range(0)), [](LevelFlight& f) { f.step(); });
     state.counters["game_per_wall"] =
         benchmark::Counter(double(state.iterations()) * 0.02, benchmark::Counter::kIsRate);
 }
+void BM_Level01FlightFrame(benchmark::State& state) { flightFrame(state, "Level_01"); }
 BENCHMARK(BM_Level01FlightFrame)->ArgName("scenery")->Arg(1)->Arg(2)->Arg(4);
+
+void BM_Level08FlightFrame(benchmark::State& state) { flightFrame(state, "Level_08"); }
+BENCHMARK(BM_Level08FlightFrame)->ArgName("scenery")->Arg(1)->Arg(2)->Arg(4);
 
 // The physics alone on the same world: simulation and the contact and trigger scan.
 void BM_Level01BarePhysicsStep(benchmark::State& state) {
-    measure(state, 1, [](Level01Flight& f) {
+    measure(state, "Level_01", 1, [](LevelFlight& f) {
         f.world.physicsSystem()->step(f.world.fixedDeltaTime());
         f.world.physicsSystem()->deliverEvents();
     });
@@ -74,7 +82,7 @@ BENCHMARK(BM_Level01BarePhysicsStep);
 
 // The aircraft's own flight step (seven rays, forces, attitude), without the simulation.
 void BM_Level01Aviao2Step(benchmark::State& state) {
-    measure(state, 1, [](Level01Flight& f) { f.aviao->onStep(); });
+    measure(state, "Level_01", 1, [](LevelFlight& f) { f.aviao->onStep(); });
 }
 BENCHMARK(BM_Level01Aviao2Step);
 

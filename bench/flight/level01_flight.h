@@ -1,7 +1,8 @@
-// Level_01 under the autopilot, 30 s into the flight (over the first hills), with every
-// script: the world the flight and physics benchmarks measure. Every so often the aircraft
-// is put back where it was, so a benchmark always measures flight. `scenery` > 1 adds that
-// many copies of the level's plain scenery (objects with no script) beside the course.
+// A level under the autopilot, 30 s into the flight (on Level_01, over the first hills),
+// with every script: the world the flight and physics benchmarks measure. Every so often
+// the aircraft is put back where it was, so a benchmark always measures flight. `scenery`
+// > 1 adds that many copies of the level's plain scenery (objects with no script) beside
+// the course.
 #pragma once
 
 #include <cstdlib>
@@ -52,10 +53,13 @@ inline int addSceneryCopies(eng::World& world, int copies) {
     return made;
 }
 
-struct Level01Flight {
-    explicit Level01Flight(int scenery = 1) : world(levelServices()) {
+struct LevelFlight {
+    explicit LevelFlight(const std::string& scene, int scenery = 1) : world(levelServices()) {
         eng::debugLog().setEcho(nullptr);
-        if (!world.loadSceneNow("Level_01")) std::abort();
+        // As a fresh game: what an earlier flight in this process left in the class-wide
+        // values (coins, fuel, flags) must not change this one.
+        resetSharedState();
+        if (!world.loadSceneNow(scene)) std::abort();
         if (scenery > 1) addSceneryCopies(world, scenery - 1);
         for (int i = 0; i < 30; ++i) world.frame(1.0 / 60);
         Acelerar_Freiar_static::pilotoAutomatico = true;
@@ -94,6 +98,10 @@ struct Level01Flight {
     eng::Quat rotation;
     float fuel;
     bool dry;
+};
+
+struct Level01Flight : LevelFlight {
+    explicit Level01Flight(int scenery = 1) : LevelFlight("Level_01", scenery) {}
 };
 
 }  // namespace bench

@@ -73,20 +73,6 @@ Vec3 normalize(Vec3 v) {
 
 // ---- Quaternions ----
 
-Quat operator*(Quat a, Quat b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vec3 operator*(Quat q, Vec3 v) {
-    // v + w t + u x t with t = 2 u x v: q v q* without building a matrix.
-    Vec3 u{q.x, q.y, q.z};
-    Vec3 t = cross(u, v) * 2.0f;
-    return v + t * q.w + cross(u, t);
-}
-
 Quat inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
 
 float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
@@ -99,16 +85,17 @@ Quat normalize(Quat q) {
 }
 
 namespace {
-// The last few turns asked for, by their exact bits: spinning props ask for the same
-// angle about the same axis every step, and the sine and cosine are the costly part.
+// Turns asked for, remembered by their exact bits in slots picked by those bits: spinning
+// props ask for the same angle about the same axis every step, and the sine and cosine
+// are the costly part. A level has a few dozen such turns at most.
 struct TurnMemo {
     struct Entry {
         uint32_t degrees = 0, axis[3] = {};
         Quat q;
         bool used = false;
     };
-    Entry entries[4];
-    unsigned next = 0;
+    static constexpr unsigned kSlots = 64;
+    Entry entries[kSlots];
 };
 thread_local TurnMemo turnMemo;
 
@@ -118,9 +105,9 @@ Quat turnAbout(float degrees, Vec3 axis);
 Quat angleAxis(float degrees, Vec3 axis) {
     uint32_t d = std::bit_cast<uint32_t>(degrees);
     uint32_t a[3] = {std::bit_cast<uint32_t>(axis.x), std::bit_cast<uint32_t>(axis.y), std::bit_cast<uint32_t>(axis.z)};
-    for (const TurnMemo::Entry& e : turnMemo.entries)
-        if (e.used && e.degrees == d && e.axis[0] == a[0] && e.axis[1] == a[1] && e.axis[2] == a[2]) return e.q;
-    TurnMemo::Entry& e = turnMemo.entries[turnMemo.next++ % 4];
+    uint32_t h = d * 0x9E3779B1u ^ a[0] * 0x85EBCA77u ^ a[1] * 0xC2B2AE3Du ^ a[2] * 0x27D4EB2Fu;
+    TurnMemo::Entry& e = turnMemo.entries[(h ^ (h >> 15)) % TurnMemo::kSlots];
+    if (e.used && e.degrees == d && e.axis[0] == a[0] && e.axis[1] == a[1] && e.axis[2] == a[2]) return e.q;
     e = {d, {a[0], a[1], a[2]}, turnAbout(degrees, axis), true};
     return e.q;
 }
@@ -150,7 +137,11 @@ Quat fromEuler(Vec3 degrees) {
             static_cast<float>(w)};
 }
 
-Vec3 toEuler(Quat qf) {
+namespace {
+enum EulerPart : unsigned { kEulerX = 1, kEulerY = 2, kEulerZ = 4 };
+
+// toEuler, working out only the angles in `parts` (the others stay 0).
+Vec3 eulerParts(Quat qf, unsigned parts) {
     // In double: near x = ±90 the split between y and z is ill-conditioned.
     double x = qf.x, y = qf.y, z = qf.z, w = qf.w;
     double n = std::sqrt(x * x + y * y + z * z + w * w);
@@ -165,18 +156,23 @@ Vec3 toEuler(Quat qf) {
     double r20 = 2 * (x * z - w * y);
     double r22 = 1 - 2 * (x * x + y * y);
     double cosA = std::sqrt(r10 * r10 + r11 * r11);
-    double a = std::atan2(-r12, cosA);
-    double b, c;
+    Vec3 out;
+    if (parts & kEulerX) out.x = wrap360(std::atan2(-r12, cosA) * kRadToDeg);
     if (cosA > 1e-6) {
-        b = std::atan2(r02, r22);
-        c = std::atan2(r10, r11);
+        if (parts & kEulerY) out.y = wrap360(std::atan2(r02, r22) * kRadToDeg);
+        if (parts & kEulerZ) out.z = wrap360(std::atan2(r10, r11) * kRadToDeg);
     } else {
         // Gimbal lock: only y - z (nose down) or y + z (nose up) is defined; put it all in y.
-        b = std::atan2(-r20, r00);
-        c = 0;
+        if (parts & kEulerY) out.y = wrap360(std::atan2(-r20, r00) * kRadToDeg);
+        if (parts & kEulerZ) out.z = wrap360(0.0);
     }
-    return {wrap360(a * kRadToDeg), wrap360(b * kRadToDeg), wrap360(c * kRadToDeg)};
+    return out;
 }
+}  // namespace
+
+Vec3 toEuler(Quat q) { return eulerParts(q, kEulerX | kEulerY | kEulerZ); }
+Vec3 toEulerXZ(Quat q) { return eulerParts(q, kEulerX | kEulerZ); }
+float toEulerY(Quat q) { return eulerParts(q, kEulerY).y; }
 
 Quat lookRotation(Vec3 dir, Vec3 up) {
     Vec3 f = normalize(dir);

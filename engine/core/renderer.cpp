@@ -1,6 +1,7 @@
 #include "engine/renderer.h"
 
 #include <atomic>
+#include <cmath>
 
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -24,6 +25,7 @@ void MeshRenderer::setMesh(const MeshDesc& d) {
     data_.reset();
     boundsVersion_ = 0;
     localBoundsKnown_ = false;
+    ballRadius_ = -1;
 }
 
 std::shared_ptr<const MeshData> MeshRenderer::meshData() const {
@@ -43,6 +45,63 @@ Bounds MeshRenderer::worldBounds() const {
         boundsVersion_ = v;
     }
     return boundsCache_;
+}
+
+bool MeshRenderer::meets(const std::vector<Frustum>& frusta) const {
+    const Transform& t = transform();
+    if (!localBoundsKnown_ || t.poseVersion() == boundsVersion_) {
+        const Bounds b = worldBounds();
+        for (const Frustum& f : frusta)
+            if (f.intersects(b)) return true;
+        return false;
+    }
+    // Moved since its bounds were last built (a spinning pickup). Every point of the world
+    // box lies within r of the position: the world matrix stretches by at most the
+    // parent's (Frobenius) norm times the length of the own scale.
+    const Vec3 p = t.position();
+    const Transform* parent = t.parent();
+    const uint64_t parentVersion = parent ? parent->poseVersion() : 0;
+    if (ballRadius_ < 0 || parent != ballParent_ || parentVersion != ballParentVersion_ ||
+        !(t.localScale() == ballScale_)) {
+        float stretch = length(t.localScale());
+        if (parent) {
+            const float* m = parent->localToWorld().m;
+            float sum = 0;
+            for (int col = 0; col < 3; ++col)
+                for (int row = 0; row < 3; ++row) sum += m[col * 4 + row] * m[col * 4 + row];
+            stretch *= std::sqrt(sum);
+        }
+        ballRadius_ = stretch * (length(localBounds_.center()) + length(localBounds_.extents()));
+        ballParent_ = parent;
+        ballParentVersion_ = parentVersion;
+        ballScale_ = t.localScale();
+    }
+    const float r = ballRadius_;
+    // Far beyond what rounding moves the exact test by (a few units in the last place of
+    // these magnitudes): only plain cases are settled by the ball.
+    const float slack = 1e-4f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + r) + 1e-3f;
+    bool built = false;
+    Bounds b;
+    for (const Frustum& f : frusta) {
+        bool inside = true, outside = false;
+        for (const Frustum::Plane& plane : f.planes) {
+            const float d = dot(plane.n, p) + plane.d;
+            const float margin = r + slack + 1e-4f * std::fabs(plane.d);
+            if (d < -margin) {
+                outside = true;
+                break;
+            }
+            if (!(d > margin)) inside = false;
+        }
+        if (outside) continue;
+        if (inside) return true;
+        if (!built) {
+            b = worldBounds();
+            built = true;
+        }
+        if (f.intersects(b)) return true;
+    }
+    return false;
 }
 
 bool MeshRenderer::isVisible() const {

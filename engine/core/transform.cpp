@@ -17,12 +17,24 @@ uint64_t gHierarchyVersion = 1;
 
 uint64_t Transform::hierarchyVersion() { return gHierarchyVersion; }
 
+void Transform::touch() const {
+    for (const Transform* t = this; t && !t->touched_; t = t->parent_) t->touched_ = true;
+}
+
 void Transform::markDirty() {
+    // Untouched: already dirty down to the leaves, and no version of it was read since it
+    // last changed.
+    if (touched_) invalidate(nextVersion());
+}
+
+void Transform::invalidate(uint64_t version) {
     dirty_ = true;
     rotDirty_ = true;
     posDirty_ = true;
-    version_ = nextVersion();
-    for (Transform* c : children_) c->markDirty();
+    version_ = version;
+    touched_ = false;
+    for (Transform* c : children_)
+        if (c->touched_) c->invalidate(version);
 }
 
 
@@ -40,6 +52,7 @@ void Transform::setLocalScale(Vec3 s) {
 }
 
 const Mat4& Transform::localToWorld() const {
+    if (!touched_) touch();
     if (dirty_) {
         Mat4 local = Mat4::trs(localPos_, localRot_, localScale_);
         world_ = parent_ ? parent_->localToWorld() * local : local;
@@ -50,6 +63,7 @@ const Mat4& Transform::localToWorld() const {
 
 Vec3 Transform::position() const {
     if (!parent_) return localPos_;
+    if (!touched_) touch();
     if (!dirty_) return {world_.m[12], world_.m[13], world_.m[14]};
     if (posDirty_) {
         // The last column of parent * local, summed term by term as the matrix product
@@ -70,6 +84,7 @@ Vec3 Transform::position() const {
 
 Quat Transform::rotation() const {
     if (!parent_) return localRot_;
+    if (!touched_) touch();
     if (rotDirty_) {
         // Composed as always, own turn first and then each parent's: the same to the last bit.
         Quat q = localRot_;

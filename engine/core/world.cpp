@@ -147,17 +147,15 @@ Object* World::find(std::string_view nameOrPath) const {
 }
 
 Object* World::findWithTag(std::string_view tag) const {
-    auto [b, e] = byTag_.equal_range(tag);
-    for (auto it = b; it != e; ++it)
-        if (it->second->activeInHierarchy_ && !it->second->destroyed_) return it->second;
+    for (Object* o = byTag_.first(tag); o; o = TagIndex::next(*o))
+        if (o->activeInHierarchy_ && !o->destroyed_) return o;
     return nullptr;
 }
 
 void World::findAllWithTag(std::string_view tag, std::vector<Object*>& out) const {
     out.clear();
-    auto [b, e] = byTag_.equal_range(tag);
-    for (auto it = b; it != e; ++it)
-        if (it->second->activeInHierarchy_ && !it->second->destroyed_) out.push_back(it->second);
+    for (Object* o = byTag_.first(tag); o; o = TagIndex::next(*o))
+        if (o->activeInHierarchy_ && !o->destroyed_) out.push_back(o);
 }
 
 void World::indexName(Object& o, const std::string& oldName) {
@@ -166,10 +164,9 @@ void World::indexName(Object& o, const std::string& oldName) {
     byName_.emplace(o.name_, &o);
 }
 
-void World::indexTag(Object& o, const std::string& oldTag) {
+void World::indexTag(Object& o, const std::string&) {
     if (o.prototype_) return;
-    eraseOne(byTag_, oldTag, &o);
-    byTag_.emplace(o.tag_, &o);
+    byTag_.add(o);
 }
 
 void World::allObjects(std::vector<Object*>& out) const {
@@ -187,7 +184,7 @@ Object& World::createObject(std::string name, Transform* parent) {
     objects_.push_back(std::move(owned));
     o->name_ = std::move(name);
     byName_.emplace(o->name_, o);
-    byTag_.emplace(o->tag_, o);
+    byTag_.add(*o);
     static const ClassInfo* transformClass = findClass("Transform");
     auto t = transformClass->make();
     t->object_ = o;
@@ -411,7 +408,7 @@ void World::freeObject(Object* o, bool bulk) {
     Transform& t = o->transform();
     if (!bulk) {
         eraseOne(byName_, o->name_, o);
-        eraseOne(byTag_, o->tag_, o);
+        byTag_.remove(*o);
         if (!t.parent_) {
             roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
         } else if (!t.parent_->object().destroyed_) {
@@ -440,7 +437,7 @@ void World::sweepDestroyed() {
         for (auto& o : objects_) {
             if (o->destroyed_) continue;
             byName_.emplace(o->name_, o.get());
-            byTag_.emplace(o->tag_, o.get());
+            byTag_.add(*o);
             auto& kids = o->transform_->children_;
             kids.erase(std::remove_if(kids.begin(), kids.end(),
                                       [](Transform* k) { return k->object().destroyed_; }),
@@ -456,15 +453,16 @@ void World::sweepDestroyed() {
 // --- the frame -----------------------------------------------------------------------
 
 void World::runStarts() {
-    while (!startQueue_.empty()) {
-        std::vector<Component*> q;
-        q.swap(startQueue_);
-        for (Component* c : q) {
-            if (c->started_ || !c->activeAndEnabled()) continue;
-            c->started_ = true;
-            c->onStart();
-        }
+    // In queue order; first-frame work may queue more, which runs in this same pass. The
+    // queue keeps its capacity, so a component switched on for the first time mid-game
+    // allocates nothing.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (c->started_ || !c->activeAndEnabled()) continue;
+        c->started_ = true;
+        c->onStart();
     }
+    startQueue_.clear();
 }
 
 void World::runStep() {
@@ -563,7 +561,7 @@ void World::updateVisibility() {
     for (size_t i = 0; i < n && i < watched_.size(); ++i) {
         MeshRenderer* r = watched_[i];
         if (!r->object().activeInHierarchy()) continue;
-        bool vis = !frusta_.empty() && seenAtLastPass(r->worldBounds());
+        bool vis = r->meets(frusta_);
         if (r->visibilityKnown_ && vis == r->visible_) continue;
         r->visibilityKnown_ = true;
         r->visible_ = vis;
@@ -687,7 +685,7 @@ void World::buildObjects(const SceneDesc& desc, bool prototype, std::vector<Obje
         if (prototype) {
             // Prototypes live outside the scene: not found, not rooted, never active.
             eraseOne(byName_, o.name_, &o);
-            eraseOne(byTag_, o.tag_, &o);
+            byTag_.remove(o);
             if (!parent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
             o.prototype_ = true;
             o.tag_ = od.tag;

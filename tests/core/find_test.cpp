@@ -1,6 +1,9 @@
 // Finding, hierarchy and copies.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/registry.h"
 #include "engine/world.h"
 
@@ -101,6 +104,60 @@ TEST_F(FindTest, InstantiateCopiesHierarchyAndRemapsInnerReferences) {
     ASSERT_NE(ch->part.get(), nullptr);
     EXPECT_NE(ch->part.get(), &mesh.transform()) << "inner references point into the copy";
     EXPECT_EQ(ch->part->parent(), &copy->transform());
+}
+
+// Objects found by tag come newest tagged first, and stay in that order whatever else is
+// retagged or destroyed around them, including among a crowd of untagged objects. A sweep
+// of many at once rebuilds the indexes in creation order: then the newest made is first.
+TEST_F(FindTest, ByTagNewestFirstThroughRetagsAndDestruction) {
+    struct Case {
+        const char* what;
+        int crowd;            // untagged objects made before the tagged ones
+        int destroyedCrowd;   // of those, destroyed at the end of the first frame
+        const char* afterSweep;
+    };
+    const Case cases[] = {
+        {"few", 3, 1, "ad"}, {"a crowd, a few go", 300, 10, "ad"}, {"a crowd, most go", 300, 200, "da"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::World w{eng::WorldServices{}};
+        std::vector<eng::Object*> crowd;
+        for (int i = 0; i < c.crowd; ++i) crowd.push_back(&w.createObject("c" + std::to_string(i)));
+        auto& a = w.createObject("a");
+        auto& b = w.createObject("b");
+        auto& d = w.createObject("d");
+        for (eng::Object* o : {&a, &b, &d}) o->setTag("SoundTrack");
+        auto names = [&] {
+            std::vector<eng::Object*> found;
+            w.findAllWithTag("SoundTrack", found);
+            std::string s;
+            for (eng::Object* o : found) s += o->name();
+            return s;
+        };
+        EXPECT_EQ(names(), "dba");
+        a.setTag("SoundTrack");   // tagged again: now the newest
+        EXPECT_EQ(names(), "adb");
+        for (int i = 0; i < c.destroyedCrowd; ++i) w.destroy(crowd[size_t(i) * 3 % crowd.size()]);
+        w.destroy(&b);
+        w.frame(0.02);
+        EXPECT_EQ(names(), c.afterSweep);
+        EXPECT_EQ(w.findWithTag("SoundTrack")->name(), std::string(1, c.afterSweep[0]));
+        a.setTag("Untagged");
+        EXPECT_EQ(names(), "d");
+        std::vector<eng::Object*> untagged;
+        w.findAllWithTag("Untagged", untagged);
+        ASSERT_FALSE(untagged.empty());
+        EXPECT_EQ(untagged.front(), &a) << "the newest untagged";
+        size_t alive = 0;
+        std::vector<eng::Object*> all;
+        w.allObjects(all);
+        for (eng::Object* o : all) alive += o->tag() == "Untagged";
+        EXPECT_EQ(untagged.size(), alive);
+        w.destroy(&d);
+        w.frame(0.02);
+        EXPECT_EQ(names(), "");
+        EXPECT_EQ(w.findWithTag("SoundTrack"), nullptr);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/registry.h"
 #include "engine/renderer.h"
 #include "engine/world.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -40,6 +41,15 @@ public:
     }
 };
 
+// Counts its work and allocates nothing doing it (an effect waiting in a pool).
+class Tally : public eng::Component {
+public:
+    int starts = 0, steps = 0, frames = 0;
+    void onStart() override { ++starts; }
+    void onStep() override { ++steps; }
+    void onFrame() override { ++frames; }
+};
+
 // Only has created and first-frame work: must still get its first-frame call.
 class StartOnly : public eng::Component {
 public:
@@ -59,6 +69,7 @@ FG_SCRIPT(Recorder) { c.field("label", &Recorder::label); }
 FG_SCRIPT(ActivationCounter) {}
 FG_SCRIPT(Spawner) {}
 FG_SCRIPT(StartOnly) {}
+FG_SCRIPT(Tally) {}
 
 namespace {
 
@@ -117,6 +128,29 @@ TEST_F(WorldTest, DisabledComponentSkipsWorkAndStartsWhenEnabled) {
     r.setEnabled(true);
     world.frame(0.02);
     EXPECT_EQ(journal, (std::vector<std::string>{"a.start", "a.step", "a.frame"}));
+}
+
+// Pools switch their effects on for the first time mid-game, frame after frame.
+TEST_F(WorldTest, SwitchedOnForTheFirstTimeMidGameAllocatesNothing) {
+    std::vector<Tally*> pool;
+    for (int i = 0; i < 4; ++i) {
+        Tally& t = world.createObject("effect").add<Tally>();
+        t.setEnabled(i == 0);
+        pool.push_back(&t);
+    }
+    for (int i = 0; i < 3; ++i) world.frame(0.02);
+    ASSERT_EQ(pool[0]->starts, 1);
+    for (size_t i = 1; i < pool.size(); ++i) {
+        pool[i - 1]->setEnabled(false);   // back in the pool: its place in the lists is free
+        world.frame(0.02);
+        const long long before = fg::allocationCount();
+        pool[i]->setEnabled(true);
+        world.frame(0.02);
+        EXPECT_EQ(fg::allocationCount() - before, 0) << "effect " << i;
+        EXPECT_EQ(pool[i]->starts, 1);
+        EXPECT_EQ(pool[i]->steps, 1);
+        EXPECT_EQ(pool[i]->frames, 1);
+    }
 }
 
 TEST_F(WorldTest, SpawnedObjectsActFromTheNextFrame) {
@@ -317,6 +351,86 @@ TEST_F(VisibilityTest, ACopyMadeAtRunTimeHearsItsFirstResult) {
     copy->transform().setPosition({0, 0, -20});
     world.frame(0.001);
     EXPECT_EQ(journal, (std::vector<std::string>{"copy.frame", "copy.invisible"}));
+}
+
+// Moving and spinning renderers, swept slowly across the edges of the view (sides, near
+// plane, a corner camera's picture): frame after frame, the pass says exactly what
+// testing each one's world box against the cameras says.
+TEST_F(VisibilityTest, MovingRenderersAreSeenExactlyAsTheirBoxesSay) {
+    auto& corner = world.createObject("corner");
+    auto& small = corner.add<eng::Camera>();
+    small.viewportPosition = {0.7f, 0.7f};
+    small.viewportSize = {0.3f, 0.3f};
+    small.aspect = 1.6f;
+    corner.transform().setPositionAndRotation({500, 0, 0}, eng::fromEuler(0, 90, 0));   // looking along +x
+    struct Case {
+        const char* what;
+        eng::Vec3 holderScale;
+        eng::Vec3 holderTurn;   // Euler degrees
+        eng::Vec3 partAt;       // the renderer's place under its holder
+        eng::Vec3 partScale;
+        float peak;             // > 0: a terrain with a peak that high (bounds off-centre in y)
+        eng::Vec3 from, to;     // the holder's sweep
+        bool partSweeps = false;   // the part sweeps (locally) under a holder that stays put
+        bool holderGrows = false;  // and the holder grows meanwhile
+    };
+    const Case cases[] = {
+        {"across the right edge", {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0, {0, 0, 30}, {40, 0, 30}},
+        {"a stretched holder across the left edge", {3, 0.5f, 2}, {0, 30, 0}, {1, 0, 0}, {1.3f, 1.3f, 0.22f}, 0,
+         {-10, 0, 25}, {-45, 0, 25}},
+        {"through the near plane", {1, 1, 1}, {10, 0, 5}, {0, 0, 0.5f}, {2, 1, 1}, 0, {0, 0, 3}, {0, 0, -3}},
+        {"a turned hill across the top and bottom", {1, 1, 1}, {0, 90, 0}, {0, 0, 0}, {1, 1, 1}, 40,
+         {0, -90, 60}, {0, 45, 60}},
+        {"a needle far above its origin, up through the bottom edge", {0.58f, 0.58f, 0.58f}, {0, 0, 0}, {0, 0, 0},
+         {0.01f, 1, 0.01f}, 400, {0, -600, 300}, {0, -200, 300}},
+        {"across the corner picture", {4, 4, 4}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0, {530, 0, -60}, {530, 0, 60}},
+        {"swept under a still, stretched holder", {2, 3, 0.5f}, {0, 20, 0}, {0, 0, 0}, {1, 1, 1}, 0, {0, 0, 12},
+         {20, 0, 12}, true},
+        {"swept under a growing holder", {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0, {0, 0, 8}, {25, 0, 8},
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& holder = world.createObject("holder");
+        holder.transform().setLocalScale(c.holderScale);
+        holder.transform().setEulerAngles(c.holderTurn);
+        auto& part = world.createObject("part", &holder.transform());
+        part.transform().setLocalPosition(c.partAt);
+        part.transform().setLocalScale(c.partScale);
+        eng::MeshDesc mesh;
+        if (c.peak > 0) {
+            mesh.shape = eng::MeshDesc::Shape::Terrain;
+            mesh.size = c.peak > 100 ? eng::Vec3{2, 0, 2} : eng::Vec3{20, 0, 20};
+            mesh.resolution = 10;
+            mesh.hills = {eng::Hill{0, 0, c.peak, c.peak > 100 ? 0.5f : 6}};
+        } else {
+            mesh.shape = eng::MeshDesc::Shape::Box;
+        }
+        auto& r = part.add<eng::MeshRenderer>();
+        r.setMesh(mesh);
+        part.add<Recorder>().label = "part";
+        int changes = 0;
+        bool was = false;
+        constexpr int kFrames = 600;
+        for (int i = 0; i <= kFrames; ++i) {
+            const eng::Vec3 at = lerp(c.from, c.to, float(i) / kFrames);
+            if (c.partSweeps)
+                part.transform().setPosition(at);
+            else
+                holder.transform().setPosition(at);
+            if (c.holderGrows) holder.transform().setLocalScale(c.holderScale * (1 + 3 * float(i) / kFrames));
+            part.transform().rotate(eng::Vec3{0, 1, 0.3f}, 7.f);
+            world.frame(0.001);
+            const bool exact = world.seenAtLastPass(r.worldBounds());
+            ASSERT_EQ(r.isVisible(), exact) << "frame " << i;
+            changes += i > 0 && exact != was;
+            was = exact;
+        }
+        EXPECT_GE(changes, 1) << "the sweep crosses an edge";
+        world.destroy(&holder);
+        world.frame(0.001);
+        journal.clear();
+    }
 }
 
 }  // namespace

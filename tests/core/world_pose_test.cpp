@@ -1,5 +1,6 @@
 // A transform's world position and rotation, read again after every kind of change to it
-// or to anything above it, are what its parents' matrices and turns make of it, bit for bit.
+// or to anything above it, are what its parents' matrices and turns make of it, bit for bit;
+// also when only some of it (or nothing) was read between the changes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -81,6 +82,83 @@ TEST(WorldPose, ReadAfterEveryChangeAboveOrAtTheTransform) {
         // The matrix itself, once built, agrees with what was read before it.
         const Mat4& built = leaf.localToWorld();
         EXPECT_EQ(bits(leaf.position()), bits(Vec3{built.m[12], built.m[13], built.m[14]}));
+    }
+}
+
+// Poses nobody reads are left dirty and changes stop there; whatever was read before (a
+// turn alone, a version alone, a parent's matrix alone) must not keep a stale copy.
+TEST(WorldPose, PartlyReadBeforeTheChangesAbove) {
+    eng::debugLog().setEcho(nullptr);
+    struct Chain {
+        Transform *root, *mid, *leaf, *other;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Chain&)> read;     // before the changes
+        std::function<void(Chain&)> change;
+    };
+    auto moveRoot = [](Chain& c) { c.root->setPosition({10, -3, 250}); };
+    auto turnRoot = [](Chain& c) { c.root->rotate(Vec3::up(), 35, eng::Space::World); };
+    const Case cases[] = {
+        {"nothing read, the root moves", [](Chain&) {}, moveRoot},
+        {"the leaf's position read, the root moves", [](Chain& c) { c.leaf->position(); }, moveRoot},
+        {"the leaf's turn read alone, the root turns", [](Chain& c) { c.leaf->rotation(); }, turnRoot},
+        {"the leaf's version read alone, the root turns", [](Chain& c) { c.leaf->poseVersion(); }, turnRoot},
+        {"the middle one's matrix read, the root turns", [](Chain& c) { c.mid->localToWorld(); }, turnRoot},
+        {"the leaf's turn read, the middle one turns, then the root",
+         [](Chain& c) { c.leaf->rotation(); },
+         [](Chain& c) {
+             c.mid->rotate(Vec3::forward(), 20);
+             c.root->setPosition({0, 5, 0});
+         }},
+        {"the leaf's matrix read, the root moves twice unread in between",
+         [](Chain& c) { c.leaf->localToWorld(); },
+         [](Chain& c) {
+             c.root->setPosition({1, 1, 1});
+             c.root->rotate(Vec3::right(), 12);
+         }},
+        {"the leaf's turn read, it changes parent, its new parent turns",
+         [](Chain& c) { c.leaf->rotation(); },
+         [](Chain& c) {
+             c.leaf->setParent(c.other);
+             c.other->rotate(Vec3::up(), 50);
+         }},
+        {"the leaf's position read, it changes parent unread, the old root moves",
+         [](Chain& c) { c.leaf->position(); },
+         [](Chain& c) {
+             c.other->localToWorld();
+             c.leaf->setParent(c.other, false);
+             c.root->setPosition({4, 4, 4});
+             c.other->setPosition({-9, 0, 2});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        eng::World world{eng::WorldServices{}};
+        Chain c;
+        c.root = &world.createObject("Root").transform();
+        c.mid = &world.createObject("Mid", c.root).transform();
+        c.leaf = &world.createObject("Leaf", c.mid).transform();
+        c.other = &world.createObject("Other").transform();
+        c.root->setRotation(eng::fromEuler(5, 10, 0));
+        c.mid->setLocalPosition({1, 2, 3});
+        c.mid->setLocalScale({2, 1, 0.5f});
+        c.leaf->setLocalPosition({0.5f, -1, 4});
+        c.leaf->setLocalRotation(eng::angleAxis(30, Vec3{0, 1, 1}));
+        c.other->setPosition({-7, 3, 11});
+        k.read(c);
+        const uint64_t before = c.leaf->poseVersion();
+        k.change(c);
+        EXPECT_NE(c.leaf->poseVersion(), before) << "a change above shows in the version";
+        const Mat4 m = matrixOf(*c.leaf);
+        EXPECT_EQ(bits(c.leaf->rotation()), bits(turnOf(*c.leaf)));
+        EXPECT_EQ(bits(c.leaf->position()), bits(Vec3{m.m[12], m.m[13], m.m[14]}));
+        const Mat4& built = c.leaf->localToWorld();
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(std::bit_cast<uint32_t>(built.m[i]), std::bit_cast<uint32_t>(m.m[i])) << i;
+        const uint64_t read = c.leaf->poseVersion();
+        EXPECT_EQ(c.leaf->poseVersion(), read) << "reading changes nothing";
+        c.leaf->root().setPosition({0, 0, 0});
+        EXPECT_NE(c.leaf->poseVersion(), read) << "a change after a read shows too";
     }
 }
 
