@@ -2,6 +2,8 @@
 // `TIME VERB ARGS`, TIME in seconds of unscaled time since start, `#` starts a comment.
 //
 //   key down K | key up K          K: W S Q G C P F M Tab LeftShift Escape 0-9
+//   pad down B | pad up B          a game controller's button or trigger held or let go
+//   focus lost                     the window losing the focus
 //   touches N                      exactly N fingers on the screen
 //   touch begin X Y | touch move X Y | touch end     the first finger, pixels, origin bottom left
 //   press OBJ | release OBJ | click OBJ              a finger on an on-screen control
