@@ -70,7 +70,7 @@ struct GpuBatch {
 };
 
 struct MeshUniforms {
-    GLint viewProj, unlit, toSun, sun, ambient, fog, fog01, viewport, lens;
+    GLint viewProj, unlit, camPos, toSun, sun, ambient, fog, fog01;
 };
 
 struct SkyUniforms {
@@ -209,8 +209,8 @@ bool GlRenderer::init() {
     skyProgram_ = linkProgram(kSkyVertex, kSkyFragment);
     if (!meshProgram_ || !skyProgram_) return false;
     auto mloc = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-    mu_ = {mloc("uViewProj"), mloc("uUnlit"), mloc("uToSun"),    mloc("uSun"),
-           mloc("uAmbient"),  mloc("uFog"),   mloc("uFog01"),   mloc("uViewport"), mloc("uLens")};
+    mu_ = {mloc("uViewProj"), mloc("uUnlit"), mloc("uCamPos"), mloc("uToSun"),
+           mloc("uSun"),      mloc("uAmbient"), mloc("uFog"), mloc("uFog01")};
     auto sloc = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
     su_ = {sloc("uForward"), sloc("uRightTan"), sloc("uUpTan"), sloc("uSkyTop"),
            sloc("uSkyHorizon"), sloc("uFog"), sloc("uToSun"), sloc("uSun")};
@@ -615,9 +615,7 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     const Lighting& l = frame.lighting;
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, viewProj.m);
-    float tanY = std::tan(cam.fovY * 0.5f * 3.14159265f / 180.0f);
-    glUniform4f(mu_.viewport, float(x), float(y), 2.0f / float(w), 2.0f / float(h));
-    glUniform2f(mu_.lens, tanY * aspect, tanY);
+    uniform(mu_.camPos, cam.position);
     uniform(mu_.toSun, -normalize(l.sunDirection));
     uniform(mu_.sun, l.sun);
     uniform(mu_.ambient, l.ambient);

@@ -23,13 +23,16 @@ layout(location = 9) in vec3 aNormalMat2;
 layout(location = 10) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform int uUnlit;
+uniform vec3 uCamPos;
 uniform vec3 uToSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
-out vec4 vLit;   // the lit colour and the alpha
+out vec4 vLit;      // the lit colour and the alpha
+out vec3 vFromEye;  // for the fog, which is by distance
 void main() {
     vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
     vec4 albedo = aColor * aTint;
+    vFromEye = w.xyz - uCamPos;
     gl_Position = uViewProj * w;
     if (uUnlit != 0) { vLit = albedo; return; }
     vec3 n = normalize(mat3(aNormalMat0, aNormalMat1, aNormalMat2) * aNormal);
@@ -45,22 +48,18 @@ void main() {
 )";
 
 // Lit per vertex: our meshes are faceted (a face's corners share its normal) or smooth and
-// gently curved, so this is what per-pixel light gave. The fog goes by the distance to the
-// eye, worked out from the pixel's depth and its ray through the lens: a software
-// rasteriser interpolates every input for every pixel block, and this shader has one.
+// gently curved, so this is what per-pixel light gave, at a fraction of the interpolation a
+// software rasteriser does for every pixel block.
 const char* const kMeshFragment = R"(#version 330 core
 in vec4 vLit;
+in vec3 vFromEye;
 uniform int uUnlit;
 uniform vec3 uFog;
-uniform vec2 uFog01;      // distance where fog starts, 1 / (end - start)
-uniform vec4 uViewport;   // the camera's: left and bottom in pixels, 2 / width, 2 / height
-uniform vec2 uLens;       // tan of half the field of view, across and up
+uniform vec2 uFog01;   // distance where fog starts, 1 / (end - start)
 out vec4 oColor;
 void main() {
     if (uUnlit != 0) { oColor = vLit; return; }
-    vec2 ndc = (gl_FragCoord.xy - uViewport.xy) * uViewport.zw - 1.0;
-    float dist = length(vec3(ndc * uLens, 1.0)) / gl_FragCoord.w;
-    float f = clamp((dist - uFog01.x) * uFog01.y, 0.0, 1.0);
+    float f = clamp((length(vFromEye) - uFog01.x) * uFog01.y, 0.0, 1.0);
     oColor = vec4(mix(vLit.rgb, uFog, f * (2.0 - f)), vLit.a);
 }
 )";
