@@ -47,6 +47,7 @@ struct Game {
     std::unique_ptr<UiRenderer> ui;
     std::unique_ptr<World> world;
     RenderFrame frame;
+    std::string level;   // the scene in `world`
     int scenery = 0;     // copies of the level's scenery in `world`
     std::string error;   // why the benchmarks skip
 
@@ -57,7 +58,7 @@ struct Game {
     }
 };
 
-std::unique_ptr<World> makeLevel(int scenery) {
+std::unique_ptr<World> makeLevel(const std::string& level, int scenery) {
     WorldServices services;
     services.scenes = createJsonSceneReader(kContent);
     services.store = openMemoryStore();
@@ -69,7 +70,7 @@ std::unique_ptr<World> makeLevel(int scenery) {
     readSettingsFile(kContent + "/settings.json", platform.settings, error);
     services.platform = createDesktopPlatform(std::move(platform));
     auto world = std::make_unique<World>(std::move(services));
-    if (!world->loadSceneNow("Level_01")) return nullptr;
+    if (!world->loadSceneNow(level)) return nullptr;
     addSceneryCopies(*world, scenery);
     world->setViewAspect(float(kWidth) / float(kHeight));
     world->ui().setScreenSize(kWidth, kHeight);
@@ -115,16 +116,17 @@ std::unique_ptr<Game>& game() {
     return g;
 }
 
-// The game with Level_01 loaded and its scenery `scenery` times over; a few whole frames
+// The game with a level loaded and its scenery `scenery` times over; a few whole frames
 // first: meshes uploaded, scripts started, buffers at size.
-Game* ready(benchmark::State& state, int scenery = 1) {
+Game* ready(benchmark::State& state, int scenery = 1, const std::string& level = "Level_01") {
     Game* g = game().get();
-    if (g->error.empty() && (!g->world || g->scenery != scenery)) {
+    if (g->error.empty() && (!g->world || g->scenery != scenery || g->level != level)) {
         if (g->world) g->world->quit();
         g->world.reset();
-        g->world = makeLevel(scenery);
+        g->world = makeLevel(level, scenery);
         g->scenery = scenery;
-        if (!g->world) g->error = "Level_01 did not load";
+        g->level = level;
+        if (!g->world) g->error = level + " did not load";
         else
             for (int i = 0; i < 30; ++i) wholeFrame(*g);
     }
@@ -210,10 +212,8 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
-// The level's frame and the empty one in turns, the scenery 1, 2 or 4 times over.
-void BM_FrameOverEmpty(benchmark::State& state) {
-    Game* g = ready(state, int(state.range(0)));
-    if (!g) return;
+// A level's frame and the empty one in turns, frame by frame.
+void frameOverEmpty(benchmark::State& state, Game* g) {
     g->world->buildRenderFrame(g->frame);
     RenderFrame empty;
     empty.cameras = g->frame.cameras;
@@ -243,7 +243,19 @@ void BM_FrameOverEmpty(benchmark::State& state) {
     state.counters["empty_ms"] = median(bare);
     state.counters["ratio"] = median(ratios);
 }
+
+// Level_01's frame over the empty one, the scenery 1, 2 or 4 times over.
+void BM_FrameOverEmpty(benchmark::State& state) {
+    if (Game* g = ready(state, int(state.range(0)))) frameOverEmpty(state, g);
+}
 BENCHMARK(BM_FrameOverEmpty)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Level_0N's frame over the empty one, at its start on the runway.
+void BM_LevelFrameOverEmpty(benchmark::State& state) {
+    std::string level = "Level_0" + std::to_string(state.range(0));
+    if (Game* g = ready(state, 1, level)) frameOverEmpty(state, g);
+}
+BENCHMARK(BM_LevelFrameOverEmpty)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 
 // The simulation and the render snapshot without drawing: what a frame costs before GL.
 void BM_Level01WorldOnly(benchmark::State& state) {

@@ -1,5 +1,5 @@
 // One lit shader for every mesh (sun with a wrapped diffuse term, sky/ground ambient, fog
-// by distance) and a full-screen triangle for the sky, drawn at the far plane after the
+// by distance; light per vertex, fog per pixel) and a full-screen triangle for the sky, drawn at the far plane after the
 // opaque geometry so only the pixels nothing covers are shaded.
 #include "engine/gl/gl_shaders.h"
 
@@ -22,34 +22,20 @@ layout(location = 8) in vec3 aNormalMat1;
 layout(location = 9) in vec3 aNormalMat2;
 layout(location = 10) in vec4 aTint;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(aNormalMat0, aNormalMat1, aNormalMat2) * aNormal;
-    vColor = aColor * aTint;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
 uniform int uUnlit;
 uniform vec3 uCamPos;
 uniform vec3 uToSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
-uniform vec3 uFog;
-uniform vec2 uFog01;   // distance where fog starts, 1 / (end - start)
-out vec4 oColor;
+out vec4 vLit;      // the lit colour and the alpha
+out vec3 vFromEye;  // for the fog, which is by distance
 void main() {
-    vec4 albedo = vColor;
-    if (uUnlit != 0) { oColor = albedo; return; }
-    vec3 n = normalize(vNormal);
+    vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
+    vec4 albedo = aColor * aTint;
+    vFromEye = w.xyz - uCamPos;
+    gl_Position = uViewProj * w;
+    if (uUnlit != 0) { vLit = albedo; return; }
+    vec3 n = normalize(mat3(aNormalMat0, aNormalMat1, aNormalMat2) * aNormal);
     // Wrapped diffuse: the terminator moves past 90 degrees, so shading stays soft.
     float diffuse = clamp((dot(n, uToSun) + 0.45) / 1.45, 0.0, 1.0);
     // Brighter from the sky above than from the ground below.
@@ -57,10 +43,24 @@ void main() {
     // A weak fill from the other side, so faces in shadow still show their shape.
     vec3 toFill = normalize(vec3(-uToSun.x, 0.35, -uToSun.z));
     float fill = 0.22 * max(dot(n, toFill), 0.0);
-    vec3 lit = albedo.rgb * (ambient + uSun * (diffuse * 0.8 + fill));
-    float f = clamp((distance(vWorld, uCamPos) - uFog01.x) * uFog01.y, 0.0, 1.0);
-    lit = mix(lit, uFog, f * (2.0 - f));
-    oColor = vec4(lit, albedo.a);
+    vLit = vec4(albedo.rgb * (ambient + uSun * (diffuse * 0.8 + fill)), albedo.a);
+}
+)";
+
+// Lit per vertex: our meshes are faceted (a face's corners share its normal) or smooth and
+// gently curved, so this is what per-pixel light gave, at a fraction of the interpolation a
+// software rasteriser does for every pixel block.
+const char* const kMeshFragment = R"(#version 330 core
+in vec4 vLit;
+in vec3 vFromEye;
+uniform int uUnlit;
+uniform vec3 uFog;
+uniform vec2 uFog01;   // distance where fog starts, 1 / (end - start)
+out vec4 oColor;
+void main() {
+    if (uUnlit != 0) { oColor = vLit; return; }
+    float f = clamp((length(vFromEye) - uFog01.x) * uFog01.y, 0.0, 1.0);
+    oColor = vec4(mix(vLit.rgb, uFog, f * (2.0 - f)), vLit.a);
 }
 )";
 

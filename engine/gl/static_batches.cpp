@@ -57,6 +57,12 @@ void StaticBatches::update(const std::vector<DrawItem>& items) {
         Seen& s = it->second;
         if (s.frame == frame_) continue;   // the same identity twice: draw both apart
         s.frame = frame_;
+        if (fresh) {
+            s.home = batchFor(item);
+            s.homeVertices = item.mesh->positions.size();
+            s.homeIndices = item.mesh->indices.size();
+            expect(s, true);
+        }
         itemSeen_[i] = &s;
         bool same = !fresh && s.mesh == item.mesh && s.unlit == item.unlit && s.color == item.color &&
                     std::memcmp(s.world.m, item.world.m, sizeof s.world.m) == 0;
@@ -87,7 +93,12 @@ void StaticBatches::update(const std::vector<DrawItem>& items) {
             continue;
         }
         if (it->second.batch >= 0) leave(it->second);
+        expect(it->second, false);
         it = seen_.erase(it);
+    }
+    for (StaticBatch& b : batches_) {
+        if (b.vertices.capacity() < b.expectedVertices) b.vertices.reserve(b.expectedVertices);
+        if (b.indices.capacity() < b.expectedIndices) b.indices.reserve(b.expectedIndices);
     }
     if (anyDirty_) rebuild(items);
 }
@@ -102,6 +113,19 @@ int32_t StaticBatches::batchFor(const DrawItem& item) {
         batches_.back().unlit = item.unlit;
     }
     return it->second;
+}
+
+// Counts an item's mesh in (or out of) what its home batch is sized for.
+void StaticBatches::expect(Seen& s, bool in) {
+    if (s.home < 0) return;
+    StaticBatch& b = batches_[size_t(s.home)];
+    if (in) {
+        b.expectedVertices += s.homeVertices;
+        b.expectedIndices += s.homeIndices;
+    } else {
+        b.expectedVertices -= s.homeVertices;
+        b.expectedIndices -= s.homeIndices;
+    }
 }
 
 void StaticBatches::leave(Seen& s) {

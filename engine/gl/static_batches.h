@@ -8,6 +8,10 @@
 // batch the same frame, and that batch is rebuilt; an item that keeps changing waits ever
 // longer before it is merged again. See-through items, terrain grids and items without an
 // identity are never merged. Not for scripts.
+//
+// A batch is made for the patch where an item is first seen, and its storage is sized for
+// every item first seen there, merged yet or not: scenery that comes to rest late (what
+// follows a camera that is still settling) joins its batch without allocating.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +35,7 @@ struct StaticBatch {
     std::vector<uint32_t> indices;
     uint64_t version = 0;   // rises on every rebuild
     bool dirty = false;
+    size_t expectedVertices = 0, expectedIndices = 0;   // of the items first seen in its patch
 };
 
 class StaticBatches {
@@ -53,10 +58,13 @@ private:
         uint32_t stillFrames = 0;
         uint32_t departures = 0;   // times it changed after being merged
         int32_t batch = -1;
+        int32_t home = -1;   // the batch of the patch where it was first seen
+        size_t homeVertices = 0, homeIndices = 0;   // what it counts for there
         uint64_t frame = 0;
     };
     int32_t batchFor(const DrawItem& item);
     void leave(Seen& s);
+    void expect(Seen& s, bool in);
     void rebuild(const std::vector<DrawItem>& items);
 
     uint64_t frame_ = 0;

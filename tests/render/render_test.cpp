@@ -2,6 +2,7 @@
 // the colours of the pixels that come back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -293,6 +294,55 @@ TEST_F(RenderTest, MergedSceneryFollowsEveryChange) {
         // The box covers about 1% of the picture: drawn where it was, or as it was, it
         // would differ ten times as much.
         EXPECT_LT(differing(now, expected, 24), 0.001);
+    }
+}
+
+// Fog thickens with the distance to the eye, not with the depth along the view: a wall at
+// one distance is as fogged at the side of the picture as in its middle, also in a camera
+// that has only a corner of the window.
+TEST_F(RenderTest, FogGoesByTheDistanceToTheEyeAcrossThePictureAndInEveryViewport) {
+    demo::Scene s;
+    const MeshData* box = s.mesh(demo::shape(MeshDesc::Shape::Box));
+    s.frame.lighting.fogStart = 20;
+    s.frame.lighting.fogEnd = 220;
+    const Color red{1, 0.1f, 0.1f, 1};
+    const float distance = 100, side = 28 * 3.14159265f / 180;   // within the 37.6-degree half width
+    const Vec3 ahead{0, 0, distance}, aside{distance * std::sin(side), 0, distance * std::cos(side)};
+    for (Vec3 at : {ahead, aside}) s.add(box, at, red, Quat{}, {8, 8, 0.5f});
+    s.add(box, {-3, 0, 12}, red, Quat{}, {1, 1, 0.2f});   // before the fog starts
+    CameraView cam;
+    cam.position = {0, 0, 0};
+    cam.fovY = 60;
+    cam.zFar = 1000;
+
+    // Where a point in front of `cam` lands inside a viewport, in window pixels from the top.
+    auto pixel = [&](const float vp[4], Vec3 p) {
+        float tanY = std::tan(cam.fovY * 0.5f * 3.14159265f / 180), aspect = vp[2] * kW / (vp[3] * kH);
+        float nx = p.x / (p.z * tanY * aspect), ny = p.y / (p.z * tanY);
+        int x = int((vp[0] + (nx * 0.5f + 0.5f) * vp[2]) * kW);
+        int y = int((1 - (vp[1] + (ny * 0.5f + 0.5f) * vp[3])) * kH);
+        return std::pair{x, y};
+    };
+    const float whole[4] = {0, 0, 1, 1}, corner[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    std::vector<Rgb> seen;
+    for (const float* vp : {whole, corner}) {
+        cam.viewport[0] = vp[0], cam.viewport[1] = vp[1], cam.viewport[2] = vp[2], cam.viewport[3] = vp[3];
+        s.frame.cameras = {cam};
+        Picture p = draw(s.frame);
+        for (Vec3 at : {ahead, aside, Vec3{-3, 0, 12}}) {
+            auto [x, y] = pixel(vp, at);
+            ASSERT_TRUE(x >= 0 && x < kW && y >= 0 && y < kH);
+            seen.push_back(p.at(x, y));
+        }
+    }
+    const Rgb clear = seen[2];
+    EXPECT_GT(seen[0].g - clear.g, 40) << "the walls at 100 are fogged: the test needs contrast";
+    const char* names[] = {"ahead", "aside", "near", "ahead in the corner", "aside in the corner", "near in the corner"};
+    for (size_t i : {1u, 3u, 4u}) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_NEAR(seen[i].r, seen[0].r, 3);
+        EXPECT_NEAR(seen[i].g, seen[0].g, 3);
+        EXPECT_NEAR(seen[i].b, seen[0].b, 3);
     }
 }
 
