@@ -22,6 +22,7 @@
 
 #include "engine/core/mesh_release.h"
 #include "engine/gl/gl_shaders.h"
+#include "engine/gl/gl_warmup.h"
 #include "engine/gl/mesh_upload.h"
 #include "engine/gl/static_batches.h"
 #include "engine/gl/terrain_lod.h"
@@ -232,6 +233,7 @@ bool GlRenderer::init() {
     pending_.reserve(2048);
     transparent_.reserve(256);
     cameraOrder_.reserve(8);
+    warmUpPrograms(meshProgram_, skyProgram_, baseInstance_);
     setMeshReleaseHook(&GlRenderer::onMeshReleased, this);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
