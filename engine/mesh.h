@@ -62,6 +62,8 @@ std::shared_ptr<const MeshData> buildMesh(const MeshDesc& desc);
 float terrainHeight(const MeshDesc& desc, float x, float z);
 // The height of grid vertex (i, j), 0..resolution on x and z: exactly the built mesh's.
 float terrainGridHeight(const MeshDesc& desc, int i, int j);
+// Every grid vertex's terrainGridHeight, row by row ((resolution + 1) squared), far faster.
+void terrainGridHeights(const MeshDesc& desc, std::vector<float>& out);
 // The box around a terrain's vertices without building it (heights to a float's rounding).
 Bounds terrainBounds(const MeshDesc& desc);
 

@@ -17,7 +17,10 @@
 #include "engine/core/scene_desc.h"
 #include "engine/core/window_settings.h"
 #include "engine/gl/gl_renderer.h"
+#include "engine/gl/mesh_upload.h"
 #include "engine/log.h"
+#include "engine/object.h"
+#include "engine/renderer.h"
 #include "engine/imgui/ui_renderer.h"
 #include "engine/platform.h"
 #include "engine/scenes.h"
@@ -101,6 +104,17 @@ struct StartedWorld {
     eng::HeldLines lines;
 };
 
+// The meshes the first frame draws, built and made ready for the GPU here rather than in
+// that frame (a terrain's levels of detail take a while).
+void prepareFirstDraw(const eng::World& world) {
+    std::vector<eng::Object*> objects;
+    world.allObjects(objects);
+    std::vector<std::shared_ptr<const eng::MeshData>> meshes;
+    for (eng::Object* obj : objects)
+        if (auto* r = obj->get<eng::MeshRenderer>(); r && r->activeAndEnabled()) meshes.push_back(r->meshData());
+    eng::prepareMeshUploads(meshes);
+}
+
 void startWorld(const GameOptions& o, const std::string& timelineText, StartedWorld& out) {
     out.lines.hold();
     eng::WorldServices services;
@@ -122,6 +136,7 @@ void startWorld(const GameOptions& o, const std::string& timelineText, StartedWo
             const std::string scene = o.scene.empty() ? "Menu" : o.scene;
             out.loaded = o.sceneFile.empty() ? out.world->loadSceneNow(scene)
                                              : out.world->loadSceneFileNow(o.sceneFile);
+            if (out.loaded) prepareFirstDraw(*out.world);
         }
     }
     out.lines.release();

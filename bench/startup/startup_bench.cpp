@@ -5,8 +5,11 @@
 // the median of the runs' ratios (the goal is ratio <= 2), and the medians to the exit.
 // The sound runs either on OpenAL Soft's null backend (what tests and CI use: nobody hears
 // it) or on its wave backend writing to /dev/null (a device that is heard, as on a player's
-// machine). Needs a display (xvfb-run). FG_FLIGHT_BINARY in the environment names another
-// build's `flight` to launch instead (it must take --ready-fd).
+// machine). Mesa keeps the shaders it compiled in an on-disk cache, llvmpipe's included:
+// each run has its own, either warmed by one launch of both programs first (any later
+// launch on a player's machine) or empty at every launch (the first launch after an
+// install or a driver update). Needs a display (xvfb-run). FG_FLIGHT_BINARY in the
+// environment names another build's `flight` to launch instead (it must take --ready-fd).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <cerrno>
@@ -31,6 +34,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 enum class Sound { NullBackend, WaveBackend };
+enum class ShaderCache { Warm, Empty };
 
 const fs::path& scratch() {
     static const fs::path dir = [] {
@@ -42,13 +46,16 @@ const fs::path& scratch() {
     return dir;
 }
 
-std::vector<std::string> environmentFor(Sound sound) {
+std::vector<std::string> environmentFor(Sound sound, const fs::path& shaderCache) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("ALSOFT_DRIVERS=", 0) == 0 || entry.rfind("ALSOFT_CONF=", 0) == 0) continue;
+        if (entry.rfind("ALSOFT_DRIVERS=", 0) == 0 || entry.rfind("ALSOFT_CONF=", 0) == 0 ||
+            entry.rfind("MESA_SHADER_CACHE", 0) == 0)
+            continue;
         env.push_back(entry);
     }
+    env.push_back("MESA_SHADER_CACHE_DIR=" + shaderCache.string());
     if (sound == Sound::NullBackend) {
         env.emplace_back("ALSOFT_DRIVERS=null");
     } else {
@@ -113,21 +120,31 @@ double median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-void BM_StartUp(benchmark::State& state, const char* scene, Sound sound) {
+void BM_StartUp(benchmark::State& state, const char* scene, Sound sound, ShaderCache cache) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
-    const auto env = environmentFor(sound);
+    const fs::path shaders = scratch() / "shader_cache";
+    fs::remove_all(shaders);
+    const auto env = environmentFor(sound, shaders);
     const fs::path store = scratch() / "progress.db";
     const char* other = std::getenv("FG_FLIGHT_BINARY");   // another build's game, to compare
     const std::vector<std::string> game = {other ? other : FG_FLIGHT_BINARY, "--scene", scene, "--quit-after", "0",
                                            "--store", store.string()};
     const std::vector<std::string> bare = {FG_BARE_WINDOW_BINARY};
     std::vector<double> gameMs, bareMs, ratios, gameExitMs, bareExitMs;
+    if (cache == ShaderCache::Warm) {
+        fs::remove(store);
+        if (!launch(game, env).ok() || !launch(bare, env).ok()) {
+            state.SkipWithError("the launch that warms the shader cache failed");
+            return;
+        }
+    }
     bool gameFirst = false;
     for (auto _ : state) {
         fs::remove(store);   // every run starts as a fresh installation
+        if (cache == ShaderCache::Empty) fs::remove_all(shaders);
         Launch g, b;
         if (gameFirst) {
             g = launch(game, env);
@@ -155,13 +172,20 @@ void BM_StartUp(benchmark::State& state, const char* scene, Sound sound) {
     state.counters["bare_exit_ms"] = median(bareExitMs);
 }
 
+// Level_04 is the slowest of the levels to start: the largest terrain grid with the most
+// hills.
 constexpr int kRuns = 15;
-BENCHMARK_CAPTURE(BM_StartUp, Level_01_null_audio, "Level_01", Sound::NullBackend)
-    ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUp, Level_01_heard_audio, "Level_01", Sound::WaveBackend)
-    ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUp, Menu_heard_audio, "Menu", Sound::WaveBackend)
-    ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+#define FG_STARTUP(name, scene, sound, cache)                                          \
+    BENCHMARK_CAPTURE(BM_StartUp, name, scene, Sound::sound, ShaderCache::cache)         \
+        ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond)
+FG_STARTUP(Level_01_null_audio, "Level_01", NullBackend, Warm);
+FG_STARTUP(Level_01_heard_audio, "Level_01", WaveBackend, Warm);
+FG_STARTUP(Menu_heard_audio, "Menu", WaveBackend, Warm);
+FG_STARTUP(Level_04_null_audio, "Level_04", NullBackend, Warm);
+FG_STARTUP(Level_04_heard_audio, "Level_04", WaveBackend, Warm);
+FG_STARTUP(Menu_heard_audio_first_launch, "Menu", WaveBackend, Empty);
+FG_STARTUP(Level_01_null_audio_first_launch, "Level_01", NullBackend, Empty);
+FG_STARTUP(Level_04_null_audio_first_launch, "Level_04", NullBackend, Empty);
 
 }  // namespace
 

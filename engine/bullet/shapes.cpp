@@ -87,11 +87,13 @@ bool buildTerrainShape(Collider::Impl& c, const MeshDesc& desc, Vec3 scale) {
     if (!(scale.x > 0 && scale.y > 0 && scale.z > 0 && desc.size.x > 0 && desc.size.z > 0)) return false;
     int n = std::max(1, desc.resolution);
     int side = n + 1;
+    std::vector<float> heights;
+    terrainGridHeights(desc, heights);
     c.vertices.resize(size_t(side) * size_t(side));
     float lo = 0, hi = 0;
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i) {
-            float h = terrainGridHeight(desc, i, j);
+            float h = heights[size_t(j) * size_t(side) + size_t(i)];
             c.vertices[size_t(j) * size_t(side) + size_t(i)] = h;
             if (i == 0 && j == 0) lo = hi = h;
             lo = std::min(lo, h);

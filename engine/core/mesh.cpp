@@ -203,13 +203,18 @@ void plane(Builder& b, Vec3 size) {
 // both see bit-identical vertex heights.
 float gridLine(float extent, int n, int i) { return -0.5f * extent + extent * float(i) / float(n); }
 
+// exp(a) for a hill's falloff. Below -104 a float's exp is exactly 0 (under half the
+// smallest subnormal), so the call, whose underflow path is slow, is skipped there: most of
+// a large terrain's vertices lie that far from most of its hills.
+float falloff(float a) { return a < -104.0f ? 0.0f : std::exp(a); }
+
 // The smooth surface the grid samples; its gradient gives the vertex normals.
 float hillsHeight(const MeshDesc& d, float x, float z, float* dx = nullptr, float* dz = nullptr) {
     float h = d.base, gx = 0, gz = 0;
     for (const Hill& hill : d.hills) {
         float r2 = std::max(hill.radius * hill.radius, 1e-6f);
         float ox = x - hill.x, oz = z - hill.z;
-        float g = hill.height * std::exp(-(ox * ox + oz * oz) / r2);
+        float g = hill.height * falloff(-(ox * ox + oz * oz) / r2);
         h += g;
         gx += g * -2 * ox / r2;
         gz += g * -2 * oz / r2;
@@ -217,6 +222,50 @@ float hillsHeight(const MeshDesc& d, float x, float z, float* dx = nullptr, floa
     if (dx) *dx = gx;
     if (dz) *dz = gz;
     return h;
+}
+
+// hillsHeight at every vertex of an n-cell grid, row by row, with its gradient when asked:
+// hill by hill, each over only the vertices it reaches. Elsewhere its falloff is exactly 0
+// and it would add a zero, so every sum is the same as hillsHeight's, bit for bit.
+void gridHeights(const MeshDesc& d, int n, std::vector<float>& h, std::vector<float>* dx = nullptr,
+                 std::vector<float>* dz = nullptr) {
+    const size_t side = size_t(n) + 1;
+    std::vector<float> xs(side), zs(side);
+    for (size_t k = 0; k < side; ++k) {
+        xs[k] = gridLine(d.size.x, n, int(k));
+        zs[k] = gridLine(d.size.z, n, int(k));
+    }
+    h.assign(side * side, d.base);
+    if (dx) dx->assign(side * side, 0.0f);
+    if (dz) dz->assign(side * side, 0.0f);
+    // The lines within `reach` of `centre`, a little wider than needed.
+    auto lines = [n](float centre, float reach, float extent, int& from, int& to) {
+        from = 0;
+        to = n;
+        if (!(extent > 0)) return;
+        float lo = (centre - reach) / extent * float(n) + 0.5f * float(n);
+        float hi = (centre + reach) / extent * float(n) + 0.5f * float(n);
+        if (!(lo == lo && hi == hi)) return;   // NaN: every line
+        from = int(std::clamp(std::floor(lo) - 1.0f, 0.0f, float(n)));
+        to = int(std::clamp(std::ceil(hi) + 1.0f, -1.0f, float(n)));
+    };
+    for (const Hill& hill : d.hills) {
+        float r2 = std::max(hill.radius * hill.radius, 1e-6f);
+        // Past sqrt(104 r2) the falloff is 0; 110 leaves room for rounding.
+        float reach = std::sqrt(110.0f * r2);
+        int i0, i1, j0, j1;
+        lines(hill.x, reach, d.size.x, i0, i1);
+        lines(hill.z, reach, d.size.z, j0, j1);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                size_t v = size_t(j) * side + size_t(i);
+                float ox = xs[size_t(i)] - hill.x, oz = zs[size_t(j)] - hill.z;
+                float g = hill.height * falloff(-(ox * ox + oz * oz) / r2);
+                h[v] += g;
+                if (dx) (*dx)[v] += g * -2 * ox / r2;
+                if (dz) (*dz)[v] += g * -2 * oz / r2;
+            }
+    }
 }
 
 // Cells alternate their diagonal so the faceting has no grain in one direction.
@@ -270,10 +319,13 @@ void terrain(Builder& b, const MeshDesc& d) {
     // Heights well above the base turn to rock; low relief stays green.
     float relief = 30.0f;
     for (const Hill& h : d.hills) relief = std::max(relief, h.height);
+    std::vector<float> heights, gradX, gradZ;
+    gridHeights(d, n, heights, &gradX, &gradZ);
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
-            float x = gridLine(d.size.x, n, i), z = gridLine(d.size.z, n, j), dx, dz;
-            float y = hillsHeight(d, x, z, &dx, &dz);
+            float x = gridLine(d.size.x, n, i), z = gridLine(d.size.z, n, j);
+            size_t v = size_t(j) * size_t(n + 1) + size_t(i);
+            float y = heights[v], dx = gradX[v], dz = gradZ[v];
             Vec3 normal = normalize(Vec3{-dx, 1, -dz});
             Color c = terrainColor(x, z, (y - d.base) / relief, 1 - normal.y);
             b.vertex(Vec3{x, y, z}, normal, c);
@@ -541,6 +593,10 @@ float terrainGridHeight(const MeshDesc& desc, int i, int j) {
     return hillsHeight(desc, gridLine(desc.size.x, n, i), gridLine(desc.size.z, n, j));
 }
 
+void terrainGridHeights(const MeshDesc& desc, std::vector<float>& out) {
+    gridHeights(desc, std::max(1, desc.resolution), out);
+}
+
 Bounds terrainBounds(const MeshDesc& desc) {
     int n = std::max(1, desc.resolution);
     // Each hill's falloff splits into a factor per grid column and one per grid row.
@@ -551,8 +607,8 @@ Bounds terrainBounds(const MeshDesc& desc) {
         float r2 = std::max(hill.radius * hill.radius, 1e-6f);
         for (size_t k = 0; k < side; ++k) {
             float ox = gridLine(desc.size.x, n, int(k)) - hill.x, oz = gridLine(desc.size.z, n, int(k)) - hill.z;
-            across[h * side + k] = hill.height * std::exp(-ox * ox / r2);
-            along[h * side + k] = std::exp(-oz * oz / r2);
+            across[h * side + k] = hill.height * falloff(-ox * ox / r2);
+            along[h * side + k] = falloff(-oz * oz / r2);
         }
     }
     float lo = desc.base, hi = desc.base;

@@ -48,9 +48,10 @@ private:
     std::string root_;
 };
 
+// Walks the key's entries only up to `o` (libstdc++ keeps the newest first): equal_range
+// walks all of them, and a scene's thousand "Untagged" objects made loading quadratic.
 void eraseOne(NameIndex& m, const std::string& key, Object* o) {
-    auto [b, e] = m.equal_range(key);
-    for (auto it = b; it != e; ++it)
+    for (auto it = m.find(key); it != m.end() && it->first == key; ++it)
         if (it->second == o) {
             m.erase(it);
             return;

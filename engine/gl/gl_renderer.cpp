@@ -22,6 +22,8 @@
 
 #include "engine/core/mesh_release.h"
 #include "engine/gl/gl_shaders.h"
+#include "engine/gl/gl_warmup.h"
+#include "engine/gl/mesh_upload.h"
 #include "engine/gl/static_batches.h"
 #include "engine/gl/terrain_lod.h"
 #include "engine/log.h"
@@ -33,15 +35,7 @@ namespace {
 // Smaller than this on screen (bounding radius, pixels) and an item is not drawn: it would
 // at most tint part of one pixel.
 constexpr float kMinRadiusPixels = 0.35f;
-// Terrain chunks are this many grid cells across: small enough that a hill keeps only its
-// own chunks fine, large enough that the chunks cost few draws.
-constexpr int kChunkCells = 16;
-
-struct Vertex {
-    float pos[3];
-    float normal[3];
-    uint8_t color[4];
-};
+using Vertex = GpuVertex;
 
 struct LineVertex {
     float pos[3];
@@ -76,8 +70,6 @@ struct MeshUniforms {
 struct SkyUniforms {
     GLint forward, rightTan, upTan, skyTop, skyHorizon, fog, toSun, sun;
 };
-
-uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void uniform(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 void uniform(GLint loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); }
@@ -195,6 +187,7 @@ private:
     std::vector<int8_t> chunkLevel_;   // this camera's level of each chunk, -1 when culled
     std::vector<LineVertex> lineVerts_;
     std::vector<Vertex> upload_;
+    bool firstFrame_ = true;   // what was made ahead for it is let go after it
     int unlitState_ = -1;
     bool mirroredState_ = false;
     // OpenGL 4.2 and later can start a draw at any instance: the vertex arrays then point at
@@ -240,6 +233,7 @@ bool GlRenderer::init() {
     pending_.reserve(2048);
     transparent_.reserve(256);
     cameraOrder_.reserve(8);
+    warmUpPrograms(meshProgram_, skyProgram_, baseInstance_);
     setMeshReleaseHook(&GlRenderer::onMeshReleased, this);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -303,28 +297,20 @@ GpuMesh* GlRenderer::gpuMesh(const MeshData& m) {
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
     }
-    g.lod.reset();
-    if (m.grid > 0) {
-        auto lod = std::make_unique<TerrainLod>(buildTerrainLod(m, kChunkCells));
-        if (!lod->chunks.empty()) g.lod = std::move(lod);
-    }
-    auto put = [&](size_t i, Vec3 p, Vec3 n, Color c) {
-        upload_[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}};
-    };
-    if (g.lod) {
-        const TerrainLod& l = *g.lod;
-        upload_.resize(l.positions.size());
-        for (size_t i = 0; i < l.positions.size(); ++i) put(i, l.positions[i], l.normals[i], l.colors[i]);
+    // Made ahead while the window opened, or now.
+    MeshUpload ahead;
+    const std::vector<Vertex>* vertices = &upload_;
+    if (takePreparedUpload(&m, ahead)) {
+        g.lod = std::move(ahead.lod);
+        vertices = &ahead.vertices;
     } else {
-        upload_.resize(m.positions.size());
-        for (size_t i = 0; i < m.positions.size(); ++i)
-            put(i, m.positions[i], i < m.normals.size() ? m.normals[i] : Vec3::up(),
-                i < m.colors.size() ? m.colors[i] : Color::white());
+        g.lod = makeTerrainLod(m);
+        fillGpuVertices(m, g.lod.get(), upload_);
     }
     const std::vector<uint32_t>& indices = g.lod ? g.lod->indices : m.indices;
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Vertex)), upload_.data(),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices->size() * sizeof(Vertex)), vertices->data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
@@ -387,6 +373,10 @@ void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     // every item: a view turning onto what it has never drawn neither uploads nor allocates.
     for (const DrawItem& item : frame.items)
         if (item.mesh && !item.mesh->indices.empty()) gpuMesh(*item.mesh);
+    if (firstFrame_) {   // what was made ahead and is not drawn now is not needed
+        dropPreparedUploads();
+        firstFrame_ = false;
+    }
     const size_t n = frame.items.size();
     pending_.reserve(n);
     transparent_.reserve(n);
