@@ -25,7 +25,9 @@
 #include "engine/gl/gl_renderer.h"
 #include "engine/imgui/ui_renderer.h"
 #include "engine/log.h"
+#include "engine/object.h"
 #include "engine/platform.h"
+#include "engine/registry.h"
 #include "engine/sdl/sdl_window.h"
 #include "engine/store.h"
 #include "engine/ui.h"
@@ -49,6 +51,7 @@ struct Game {
     RenderFrame frame;
     std::string level;   // the scene in `world`
     int scenery = 0;     // copies of the level's scenery in `world`
+    int flown = 0;       // seconds the autopilot flew `world` before the first frame
     std::string error;   // why the benchmarks skip
 
     ~Game() {
@@ -116,19 +119,41 @@ std::unique_ptr<Game>& game() {
     return g;
 }
 
-// The game with a level loaded and its scenery `scenery` times over; a few whole frames
-// first: meshes uploaded, scripts started, buffers at size.
-Game* ready(benchmark::State& state, int scenery = 1, const std::string& level = "Level_01") {
+// Switches the autopilot on, as its button does.
+bool startAutopilot(World& world) {
+    const ClassInfo* ci = findClass("Acelerar_Freiar");
+    std::vector<Object*> all;
+    world.allObjects(all);
+    for (Object* o : all)
+        if (o->activeInHierarchy())
+            if (Component* c = ci ? o->getByClass("Acelerar_Freiar") : nullptr) {
+                ci->op("PilotoAutomatico")->invoke(c, Value(true));
+                return true;
+            }
+    return false;
+}
+
+// The game with a level loaded and its scenery `scenery` times over, flown by the autopilot
+// for `flown` seconds (steps only, no drawing); then a few whole frames: meshes uploaded,
+// scripts started, buffers at size.
+Game* ready(benchmark::State& state, int scenery = 1, const std::string& level = "Level_01",
+            int flown = 0) {
     Game* g = game().get();
-    if (g->error.empty() && (!g->world || g->scenery != scenery || g->level != level)) {
+    if (g->error.empty() && (!g->world || g->scenery != scenery || g->level != level || g->flown != flown)) {
         if (g->world) g->world->quit();
         g->world.reset();
         g->world = makeLevel(level, scenery);
         g->scenery = scenery;
         g->level = level;
-        if (!g->world) g->error = level + " did not load";
-        else
+        g->flown = flown;
+        if (!g->world) {
+            g->error = level + " did not load";
+        } else if (flown > 0 && !startAutopilot(*g->world)) {
+            g->error = level + " has no autopilot";
+        } else {
+            for (int i = 0; i < flown * 60; ++i) g->world->frame(kFrame);
             for (int i = 0; i < 30; ++i) wholeFrame(*g);
+        }
     }
     if (!g->error.empty()) {
         state.SkipWithError(g->error.c_str());
@@ -256,6 +281,13 @@ void BM_LevelFrameOverEmpty(benchmark::State& state) {
     if (Game* g = ready(state, 1, level)) frameOverEmpty(state, g);
 }
 BENCHMARK(BM_LevelFrameOverEmpty)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+
+// Level_01's frame over the empty one in flight: the autopilot's view N seconds after the
+// start (40: over the hills mid-route, the ground far below the horizon; 70: the descent).
+void BM_FlightFrameOverEmpty(benchmark::State& state) {
+    if (Game* g = ready(state, 1, "Level_01", int(state.range(0)))) frameOverEmpty(state, g);
+}
+BENCHMARK(BM_FlightFrameOverEmpty)->Arg(12)->Arg(40)->Arg(70)->Unit(benchmark::kMillisecond);
 
 // The simulation and the render snapshot without drawing: what a frame costs before GL.
 void BM_Level01WorldOnly(benchmark::State& state) {
