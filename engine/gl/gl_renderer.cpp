@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "engine/core/mesh_release.h"
-#include "engine/gl/fog_cull.h"
 #include "engine/gl/gl_shaders.h"
 #include "engine/gl/gl_warmup.h"
 #include "engine/gl/mesh_upload.h"
@@ -470,11 +469,6 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
         return dist > r && r * pixelsPerUnit < kMinRadiusPixels * dist;
     };
     const Lighting& l = frame.lighting;
-    // Lit work wholly inside the fog, where the sky around it is the fog's colour too, would
-    // change no pixel (only where the sky is drawn behind everything).
-    auto fogged = [&](const Bounds& wb, bool unlit) {
-        return cam.clearSky && !unlit && hiddenByFog(cam.position, wb.center(), length(wb.extents()), l);
-    };
     for (uint32_t i = 0; i < frame.items.size(); ++i) {
         if (batches_.merged(i)) continue;
         const DrawItem& item = frame.items[i];
@@ -483,7 +477,7 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
         if (!frustum.intersects(wb)) continue;
         Vec3 d = wb.center() - cam.position;
         float dist2 = dot(d, d);
-        if (tooSmall(wb, std::sqrt(dist2)) || fogged(wb, item.unlit)) continue;
+        if (tooSmall(wb, std::sqrt(dist2))) continue;
         bool mirrored = mirrors(item.world);
         const MeshData* mesh = item.mesh;
         if (mesh->coarser) {
@@ -507,7 +501,7 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
                 chunkLevel_.assign(chunks.size(), -1);
                 for (size_t c = 0; c < chunks.size(); ++c) {
                     Bounds cb = chunks[c].bounds.transformed(item.world);
-                    if (!frustum.intersects(cb) || fogged(cb, item.unlit)) continue;
+                    if (!frustum.intersects(cb)) continue;
                     chunkLevel_[c] = int8_t(chooseTerrainLevel(chunks[c], distanceToBox(cam.position, cb), view));
                 }
                 for (uint32_t c = 0; c < chunks.size(); ++c) {
@@ -557,9 +551,7 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
     for (uint32_t b = 0; b < batches.size(); ++b) {
         if (batches[b].indices.empty() || !frustum.intersects(batches[b].bounds)) continue;
         float dist = distanceToBox(cam.position, batches[b].bounds);
-        if (tooSmall(batches[b].bounds, length(batches[b].bounds.center() - cam.position)) ||
-            fogged(batches[b].bounds, batches[b].unlit))
-            continue;
+        if (tooSmall(batches[b].bounds, length(batches[b].bounds.center() - cam.position))) continue;
         if (identity == UINT32_MAX) {
             identity = uint32_t(instances_.size());
             instances_.push_back(instanceOf(Mat4{}, Color::white()));
