@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/object.h"
 #include "engine/transform.h"
@@ -670,6 +671,15 @@ void BulletPhysics::step(float dt) {
 namespace {
 // Colliders larger than this keep exact bounds when they move.
 constexpr float kTurnBoxLimit = 25;
+
+bool sameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0;   // the fourth lane is padding
+}
+
+bool sameBits(const btTransform& a, const btTransform& b) {
+    return sameBits(a.getOrigin(), b.getOrigin()) && sameBits(a.getBasis()[0], b.getBasis()[0]) &&
+           sameBits(a.getBasis()[1], b.getBasis()[1]) && sameBits(a.getBasis()[2], b.getBasis()[2]);
+}
 }  // namespace
 
 void BulletPhysics::followTransforms() {
@@ -761,7 +771,11 @@ void BulletPhysics::followTransforms() {
                     b->dirty = true;   // no longer in the body frame: needs a compound
                     structureDirty_ = true;
                 } else {
-                    b->compound.updateChildTransform(c->childIndex, b->principalInv * c->frame(), true);
+                    // A part carried along with its body comes out the same, to the bit,
+                    // most steps: then the compound and its bounds stand as they are.
+                    btTransform frame = b->principalInv * c->frame();
+                    if (sameBits(frame, b->compound.getChildTransform(c->childIndex))) continue;
+                    b->compound.updateChildTransform(c->childIndex, frame, true);
                 }
                 aabbsStale_ = true;
                 childrenMoved = true;
