@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/object.h"
 #include "engine/transform.h"
@@ -476,6 +477,7 @@ void BulletPhysics::placeSatellite(Collider::Impl& c, RigidBody::Impl& owner) {
     else
         dynamics_.addRigidBody(static_cast<btRigidBody*>(c.object.get()), -1, -1);
     c.object->forceActivationState(DISABLE_DEACTIVATION);
+    owner.stillSteps = 0;   // a resting owner lets it sleep once Bullet has seen it still
     treeOf(c).put(*c.object, c.leaf, true);
     insertById(owner.satellites, &c);
 }
@@ -494,15 +496,34 @@ void BulletPhysics::placeChild(Collider::Impl& c, RigidBody::Impl& owner) {
 }
 
 void BulletPhysics::refreshActivation(RigidBody::Impl& b) {
+    b.stillSteps = 0;
+    for (Collider::Impl* c : b.satellites) c->object->forceActivationState(DISABLE_DEACTIVATION);
     if (!b.inWorld) return;
     btRigidBody& rb = *b.rb;
-    b.stillSteps = 0;
     if (b.kinematic || !b.wheels.empty()) {
         rb.forceActivationState(DISABLE_DEACTIVATION);
     } else if (rb.getActivationState() == DISABLE_DEACTIVATION) {
         rb.forceActivationState(ACTIVE_TAG);
     }
     if (b.dynamic()) rb.activate(true);
+}
+
+// A kinematic body at rest sleeps, with the colliders riding on it (a ring's mesh and its
+// detector), once Bullet has seen them still for a step (their velocity is then zero): no
+// bounds or velocity to work out while they stand. Any move wakes them all.
+void BulletPhysics::restKinematic(RigidBody::Impl& b, bool moved) {
+    btRigidBody& rb = *b.rb;
+    if (moved) {
+        b.stillSteps = 0;
+        if (rb.getActivationState() == ISLAND_SLEEPING) rb.forceActivationState(DISABLE_DEACTIVATION);
+        for (Collider::Impl* c : b.satellites)
+            if (c->object->getActivationState() == ISLAND_SLEEPING) c->object->forceActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
+    if (b.stillSteps >= 2 || ++b.stillSteps < 2 || !b.wheels.empty()) return;
+    if (b.inWorld && rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ISLAND_SLEEPING);
+    for (Collider::Impl* c : b.satellites)
+        if (c->object->getActivationState() == DISABLE_DEACTIVATION) c->object->forceActivationState(ISLAND_SLEEPING);
 }
 
 // Mass properties from the solid colliders (each weighing in with its volume), the
@@ -650,6 +671,15 @@ void BulletPhysics::step(float dt) {
 namespace {
 // Colliders larger than this keep exact bounds when they move.
 constexpr float kTurnBoxLimit = 25;
+
+bool sameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0;   // the fourth lane is padding
+}
+
+bool sameBits(const btTransform& a, const btTransform& b) {
+    return sameBits(a.getOrigin(), b.getOrigin()) && sameBits(a.getBasis()[0], b.getBasis()[0]) &&
+           sameBits(a.getBasis()[1], b.getBasis()[1]) && sameBits(a.getBasis()[2], b.getBasis()[2]);
+}
 }  // namespace
 
 void BulletPhysics::followTransforms() {
@@ -706,8 +736,6 @@ void BulletPhysics::followTransforms() {
             btTransform comT = poseOf(t) * b->principal;
             if (b->kinematic) {
                 rb.setWorldTransform(comT);   // Bullet derives the velocity from the move
-                b->stillSteps = 0;
-                if (rb.getActivationState() == ISLAND_SLEEPING) rb.forceActivationState(DISABLE_DEACTIVATION);
             } else {
                 rb.setWorldTransform(comT);
                 rb.setInterpolationWorldTransform(comT);
@@ -723,13 +751,9 @@ void BulletPhysics::followTransforms() {
                 scratchColliders_.insert(scratchColliders_.end(), b->satellites.begin(), b->satellites.end());
             }
         }
-        // A kinematic body at rest sleeps once Bullet has seen it still for a step (its
-        // velocity is then zero): no bounds or velocity to work out while it stands.
-        if (b->kinematic && !moved && b->inWorld && b->stillSteps < 2 && ++b->stillSteps == 2 && b->wheels.empty() &&
-            b->satellites.empty() && rb.getActivationState() == DISABLE_DEACTIVATION)
-            rb.forceActivationState(ISLAND_SLEEPING);
         // Colliders on descendants moved on their own.
         bool satellitesMoved = moved;
+        bool childrenMoved = false;
         auto changed = [&](Collider::Impl* c) {
             Transform& ct = *c->xf;
             if (&ct == &t || ct.poseVersion() == c->seenVersion) return false;
@@ -747,9 +771,14 @@ void BulletPhysics::followTransforms() {
                     b->dirty = true;   // no longer in the body frame: needs a compound
                     structureDirty_ = true;
                 } else {
-                    b->compound.updateChildTransform(c->childIndex, b->principalInv * c->frame(), true);
+                    // A part carried along with its body comes out the same, to the bit,
+                    // most steps: then the compound and its bounds stand as they are.
+                    btTransform frame = b->principalInv * c->frame();
+                    if (sameBits(frame, b->compound.getChildTransform(c->childIndex))) continue;
+                    b->compound.updateChildTransform(c->childIndex, frame, true);
                 }
                 aabbsStale_ = true;
+                childrenMoved = true;
             }
         for (Collider::Impl* c : b->satellites)
             if (changed(c)) satellitesMoved = true;
@@ -757,6 +786,7 @@ void BulletPhysics::followTransforms() {
             btTransform pose = poseOf(t);
             for (Collider::Impl* c : b->satellites) placeSatelliteObject(*c, pose);
         }
+        if (b->kinematic) restKinematic(*b, moved || childrenMoved || satellitesMoved);
         for (WheelCollider::Impl* w : b->wheels) {
             Transform& wt = *w->xf;
             if (&wt == &t || wt.poseVersion() == w->seenVersion) continue;

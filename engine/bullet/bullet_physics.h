@@ -306,6 +306,7 @@ private:
     btTransform localIn(const Component& c, const RigidBody::Impl& owner) const;
     void placeSatelliteObject(Collider::Impl& c, const btTransform& ownerPose);
     void refreshActivation(RigidBody::Impl& b);
+    void restKinematic(RigidBody::Impl& b, bool moved);
     // Tree leaves of the bodies and their satellites at their current bounds.
     void refreshLeaves();
     ObjectTree& treeOf(const Collider::Impl& c) { return c.handle.trigger ? triggerTree_ : solidTree_; }

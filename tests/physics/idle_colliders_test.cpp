@@ -1,7 +1,8 @@
 // Colliders that stand still for a long time, or only turn in place, cost the step little;
 // what they do when they do move must not change: a kinematic body that moves again after
-// resting strikes with its own speed, and a turning trigger is entered exactly when its
-// shape, not the box around its turn, reaches a body.
+// resting strikes with its own speed, a resting body's parts are found where they went when
+// they move again, and a turning trigger is entered exactly when its shape, not the box
+// around its turn, reaches a body.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +38,49 @@ TEST(IdleColliders, AKinematicBodyMovingAgainAfterRestStrikesWithItsSpeed) {
     w.steps(5);
     EXPECT_GT(rb.velocity().x, 0.5f * speed);   // and pushes it away
 }
+
+// A kinematic gate with two box parts rests long enough to sleep beside a resting ball; then
+// one part jumps onto the ball, on its own or with the whole gate. Solid or trigger, it is
+// found there at once: by the ball it lands on and, if solid, by a ray.
+struct RestingPartCase {
+    const char* name;
+    bool trigger;
+    bool ownerMoves;   // the gate moves, carrying the part; otherwise only the part moves
+};
+
+class RestingKinematicParts : public testing::TestWithParam<RestingPartCase> {};
+
+TEST_P(RestingKinematicParts, AreFoundWhereTheyWentAfterRest) {
+    const RestingPartCase& c = GetParam();
+    PhysicsWorld w;
+    Object& gate = w.object("Gate", {0, 0, 0});
+    w.body(gate, 5).setKinematic(true);
+    w.box(w.object("Post", {0, 0, 0}, &gate.transform()), {1, 1, 1});
+    Object& part = w.object("Part", {3, 0, 0}, &gate.transform());
+    w.box(part, {1, 1, 1}).setTrigger(c.trigger);
+    Object& ball = w.object("Ball", {3, 0, 10});
+    w.body(ball, 1).setUseGravity(false);
+    ball.add<SphereCollider>().setRadius(0.5f);
+    auto& log = ball.add<ContactLog>();
+    w.steps(300);   // long at rest: all of it asleep
+    ASSERT_TRUE(log.entries.empty());
+    if (c.ownerMoves) gate.transform().setPosition({0, 0, 10});
+    else part.transform().setLocalPosition({3, 0, 10});
+    w.steps(2);
+    EXPECT_EQ(log.count(c.trigger ? "triggerEnter" : "collisionEnter"), 1);
+    if (!c.trigger) {
+        RaycastHit hit;
+        ASSERT_TRUE(w.world.physics().raycast({3, 5, 9.8f}, {0, -1, 0}, hit));
+        EXPECT_EQ(hit.object(), &part);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, RestingKinematicParts,
+                         testing::Values(RestingPartCase{"SolidPartAlone", false, false},
+                                         RestingPartCase{"SolidPartWithGate", false, true},
+                                         RestingPartCase{"TriggerPartAlone", true, false},
+                                         RestingPartCase{"TriggerPartWithGate", true, true}),
+                         [](const testing::TestParamInfo<RestingPartCase>& i) { return i.param.name; });
 
 // A long thin trigger bar turning about its centre past a ball beside it: the ball is always
 // inside the box that holds every way the bar can face, but inside the bar only while the
