@@ -114,10 +114,11 @@ struct Collider::Impl {
     Transform* xf = nullptr;   // the collider's object's
     uint32_t id = 0;
 
-    // The shape, built for one scale, and the data it points into.
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btStridingMeshInterface> triangles;
-    std::unique_ptr<btTriangleInfoMap> edges;
+    // The shape, built for one scale, and the data it points into. A concave mesh's shape
+    // is shared by every collider with the same mesh at the same scale (see shapes.cpp);
+    // `triangles` keeps what it points into alive.
+    std::shared_ptr<btCollisionShape> shape;
+    std::shared_ptr<const void> triangles;
     std::vector<btScalar> vertices;
     std::vector<int> indices;
     bool concave = false;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/bullet/bullet_physics.h"
 #include "engine/object.h"
@@ -41,6 +44,45 @@ float meshVolume(const std::vector<btScalar>& v, const std::vector<int>& idx) {
     return float(std::max(0.0, sum / 6.0));
 }
 
+// A concave mesh collider's shape with its tree and inner-edge data. Equal descriptions
+// share one MeshData (see buildMesh), so colliders with the same mesh at the same scale
+// share one of these: the same triangles give the same tree and edges, and Bullet lets
+// many objects use one static triangle-mesh shape.
+struct ConcaveMesh {
+    std::shared_ptr<const MeshData> data;   // keeps the cache key's address in use
+    Vec3 scale;
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    btTriangleIndexVertexArray array;
+    btTriangleInfoMap edges;
+    btBvhTriangleMeshShape shape;
+    float volume = 0;
+
+    ConcaveMesh(std::shared_ptr<const MeshData> d, Vec3 s, std::vector<btScalar> v, std::vector<int> i)
+        : data(std::move(d)), scale(s), vertices(std::move(v)), indices(std::move(i)),
+          array(int(indices.size() / 3), indices.data(), int(3 * sizeof(int)), int(vertices.size() / 3),
+                vertices.data(), int(3 * sizeof(btScalar))),
+          shape(&array, true, true) {
+        // Smooth contacts across the inner edges of the mesh (see the contact callback).
+        btGenerateInternalEdgeInfo(&shape, &edges);
+        volume = aabbVolume(shape);
+    }
+};
+
+std::shared_ptr<ConcaveMesh> concaveMesh(std::shared_ptr<const MeshData> data, Vec3 scale,
+                                         const std::vector<btScalar>& vertices, const std::vector<int>& indices) {
+    // Colliders of any world (a loading worker's included) may ask at once.
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<ConcaveMesh>> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::erase_if(made, [](const std::weak_ptr<ConcaveMesh>& w) { return w.expired(); });
+    for (const auto& w : made)
+        if (auto m = w.lock(); m && m->data == data && m->scale == scale) return m;
+    auto m = std::make_shared<ConcaveMesh>(std::move(data), scale, vertices, indices);
+    made.push_back(m);
+    return m;
+}
+
 void buildMeshShape(Collider::Impl& c, const MeshDesc& desc, bool concave, Vec3 scale) {
     std::shared_ptr<const MeshData> data = buildMesh(desc);
     if (!data || data->indices.size() < 3 || data->positions.empty()) return;
@@ -68,16 +110,12 @@ void buildMeshShape(Collider::Impl& c, const MeshDesc& desc, bool concave, Vec3 
         c.indices.clear();
         return;
     }
-    auto array = std::make_unique<btTriangleIndexVertexArray>(
-        int(c.indices.size() / 3), c.indices.data(), int(3 * sizeof(int)), vertexCount,
-        c.vertices.data(), int(3 * sizeof(btScalar)));
-    auto mesh = std::make_unique<btBvhTriangleMeshShape>(array.get(), true, true);
-    // Smooth contacts across the inner edges of the mesh (see the contact callback).
-    c.edges = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(mesh.get(), c.edges.get());
-    c.volume = aabbVolume(*mesh);
-    c.triangles = std::move(array);
-    c.shape = std::move(mesh);
+    std::shared_ptr<ConcaveMesh> shared = concaveMesh(std::move(data), scale, c.vertices, c.indices);
+    c.vertices.clear();
+    c.indices.clear();
+    c.volume = shared->volume;
+    c.shape = std::shared_ptr<btCollisionShape>(shared, &shared->shape);
+    c.triangles = std::move(shared);
 }
 
 // A terrain as a height field over its own grid: the drawn triangles (same vertices, same
@@ -129,7 +167,6 @@ const MeshDesc* colliderMesh(const Collider& c) {
 void buildShape(Collider::Impl& c, bool concave, Vec3 scale) {
     c.shape.reset();
     c.triangles.reset();
-    c.edges.reset();
     c.vertices.clear();
     c.indices.clear();
     c.concave = false;
