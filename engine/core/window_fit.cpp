@@ -1,28 +1,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 #include "engine/core/window_settings.h"
+#include "engine/core/xdg_dirs.h"
 
 namespace eng {
 
 std::string defaultWindowSettingsPath() {
-    std::string base;
-    // XDG asks that a relative $XDG_CONFIG_HOME be ignored.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !home[0]) {
-            const passwd* pw = getpwuid(getuid());
-            home = pw && pw->pw_dir ? pw->pw_dir : ".";
-        }
-        base = std::string(home) + "/.config";
-    }
-    if (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/flight-game/window.json";
+    return xdgBaseDir("XDG_CONFIG_HOME", ".config") + "/flight-game/window.json";
 }
 
 WindowSize fitWindow(WindowSize asked, WindowSize usable, WindowSize frame) {

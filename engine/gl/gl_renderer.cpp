@@ -22,6 +22,7 @@
 
 #include "engine/core/mesh_release.h"
 #include "engine/gl/gl_shaders.h"
+#include "engine/gl/gl_vertex_layout.h"
 #include "engine/gl/gl_warmup.h"
 #include "engine/gl/mesh_upload.h"
 #include "engine/gl/static_batches.h"
@@ -42,12 +43,7 @@ struct LineVertex {
     float color[4];
 };
 
-// What the shader's per-instance attributes read.
-struct Instance {
-    float model[16];
-    float normal[9];
-    float tint[4];
-};
+using Instance = GpuInstance;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -163,7 +159,7 @@ private:
                  float pixelsPerUnit);
     void drawSky(const Lighting& l, const CameraView& cam, float aspect);
     void pointInstances(uint32_t instance);
-    void enableInstanceAttributes();
+    void enableInstances();
     void drawInstanced(GLsizei count, size_t firstIndex, uint32_t instance, uint32_t instances);
     void setShading(bool unlit, bool mirrored);
     void execute(const Draw& d);
@@ -315,15 +311,8 @@ GpuMesh* GlRenderer::gpuMesh(const MeshData& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, color)));
-    enableInstanceAttributes();
+    pointMeshVertices();
+    enableInstances();
     glBindVertexArray(0);
     g.indexCount = GLsizei(m.indices.size());
     g.vertexCount = m.positions.size();
@@ -345,15 +334,8 @@ void GlRenderer::uploadBatches() {
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glEnableVertexAttribArray(kPosition);
-            glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), nullptr);
-            glEnableVertexAttribArray(kNormal);
-            glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                                  reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
-            glEnableVertexAttribArray(kColor);
-            glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                                  reinterpret_cast<void*>(offsetof(BatchVertex, color)));
-            enableInstanceAttributes();
+            pointBatchVertices();
+            enableInstances();
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -663,28 +645,14 @@ void GlRenderer::setShading(bool unlit, bool mirrored) {
 
 // The per-instance attributes of the bound vertex array: the pose, the normal matrix and
 // the tint, one set per instance.
-void GlRenderer::enableInstanceAttributes() {
-    for (GLuint a = kModel; a <= kTint; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
+void GlRenderer::enableInstances() {
+    enableInstanceAttributes();
     if (baseInstance_) pointInstances(0);
 }
 
 // Points the bound vertex array's per-instance attributes at one instance of this camera's
 // buffer: without a base instance, how a draw starts at its own instances.
-void GlRenderer::pointInstances(uint32_t instance) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t base = size_t(instance) * sizeof(Instance);
-    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
-    for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(kModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              at(offsetof(Instance, model) + c * 4 * sizeof(float)));
-    for (GLuint c = 0; c < 3; ++c)
-        glVertexAttribPointer(kNormalMat + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
-    glVertexAttribPointer(kTint, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, tint)));
-}
+void GlRenderer::pointInstances(uint32_t instance) { pointInstanceAttributes(instanceVbo_, instance); }
 
 void GlRenderer::drawInstanced(GLsizei count, size_t firstIndex, uint32_t instance, uint32_t instances) {
     void* at = reinterpret_cast<void*>(firstIndex * sizeof(uint32_t));

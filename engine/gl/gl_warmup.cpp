@@ -3,37 +3,22 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/gl/gl_shaders.h"
-#include "engine/gl/mesh_upload.h"
-#include "engine/gl/static_batches.h"
+#include "engine/gl/gl_vertex_layout.h"
 
 namespace eng {
 
 namespace {
 
-// The renderer's per-instance record: pose (4 columns), normal matrix (3), tint.
-constexpr GLsizei kInstanceFloats = 16 + 9 + 4;
-
 void instanceAttributes(GLuint buffer) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    const GLsizei stride = kInstanceFloats * sizeof(float);
-    auto at = [](size_t floats) { return reinterpret_cast<void*>(floats * sizeof(float)); };
-    for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(kModel + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
-    for (GLuint c = 0; c < 3; ++c)
-        glVertexAttribPointer(kNormalMat + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
-    glVertexAttribPointer(kTint, 4, GL_FLOAT, GL_FALSE, stride, at(25));
-    for (GLuint a = kModel; a <= kTint; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
+    pointInstanceAttributes(buffer, 0);
+    enableInstanceAttributes();
 }
 
 }  // namespace
 
 void warmUpPrograms(GLuint meshProgram, GLuint skyProgram, bool baseInstance) {
     // All zeros: every corner lands on one point, and the zero pose puts it nowhere.
-    const float instance[kInstanceFloats] = {};
+    const GpuInstance instance{};
     const GpuVertex meshCorners[3] = {};
     const BatchVertex batchCorners[3] = {};
     const uint32_t corners[3] = {0, 1, 2};
@@ -41,7 +26,7 @@ void warmUpPrograms(GLuint meshProgram, GLuint skyProgram, bool baseInstance) {
     glGenVertexArrays(3, vao);
     glGenBuffers(4, buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer[0]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof instance, instance, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STATIC_DRAW);
 
     // The mesh layout: bytes for colours.
     glBindVertexArray(vao[0]);
@@ -49,14 +34,7 @@ void warmUpPrograms(GLuint meshProgram, GLuint skyProgram, bool baseInstance) {
     glBufferData(GL_ARRAY_BUFFER, sizeof meshCorners, meshCorners, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer[3]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), nullptr);
-    glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
-                          reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
-    glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
-                          reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    pointMeshVertices();
     instanceAttributes(buffer[0]);
 
     // The merged scenery's layout: floats for colours.
@@ -64,14 +42,7 @@ void warmUpPrograms(GLuint meshProgram, GLuint skyProgram, bool baseInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer[2]);
     glBufferData(GL_ARRAY_BUFFER, sizeof batchCorners, batchCorners, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer[3]);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), nullptr);
-    glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                          reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
-    glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                          reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    pointBatchVertices();
     instanceAttributes(buffer[0]);
 
     auto draw = [&](GLuint array) {
