@@ -14,18 +14,15 @@
 #include "engine/sdl/sdl_window.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "offscreen_game.h"
 #include "support/alloc_counter.h"
 
 namespace windowtest {
 namespace {
 
 TEST(TurningView, DrawsWhatItHasNotSeenYetWithoutAllocating) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    eng::WindowOptions wo;
-    wo.vsync = false;
     eng::WindowError error;
-    auto window = eng::openSdlWindow(wo, error);
-    unsetenv("SDL_VIDEODRIVER");
+    auto window = openOffscreenWindow(eng::WindowOptions{}, error);
     if (!window) GTEST_SKIP() << "no off-screen GL context here: " << error.text;
     auto renderer = eng::createGlRenderer();
     ASSERT_TRUE(renderer);
