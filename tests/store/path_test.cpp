@@ -5,21 +5,11 @@
 #include <cstdlib>
 #include <optional>
 
+#include "support/env_var.h"
+
 namespace {
 
-// Sets or unsets an environment variable for the lifetime of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-    }
-    ~EnvVar() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::EnvVar;
 
 struct PathCase {
     const char* what;

@@ -9,6 +9,7 @@
 
 #include "engine/core/window_settings.h"
 #include "engine/log.h"
+#include "support/env_var.h"
 #include "support/temp_files.h"
 
 using eng::WindowSettings;
@@ -16,19 +17,7 @@ using eng::WindowSize;
 
 namespace {
 
-// Sets or unsets an environment variable for the lifetime of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-    }
-    ~EnvVar() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::EnvVar;
 
 TEST(WindowSettingsPath, FollowsXdgConfigHomeThenHome) {
     const EnvVar home("HOME", "/home/pilot");
