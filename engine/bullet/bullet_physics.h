@@ -52,7 +52,17 @@ class TerrainField final : public btHeightfieldTerrainShape {
 public:
     TerrainField(int cells, const float* heights, float lo, float hi)
         : btHeightfieldTerrainShape(cells + 1, cells + 1, heights, lo, hi, 1, false),
-          cells_(cells), heights_(heights), middle_(0.5f * (lo + hi)) {}
+          cells_(cells), heights_(heights), middle_(0.5f * (lo + hi)) {
+        // The highest corner of every cell, looked up by rays crossing the field.
+        const size_t row = size_t(cells + 1);
+        tops_.resize(size_t(cells) * size_t(cells));
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) {
+                const float* a = heights + size_t(j) * row + size_t(i);
+                const float* b = a + row;
+                tops_[size_t(j) * size_t(cells) + size_t(i)] = std::max(std::max(a[0], a[1]), std::max(b[0], b[1])) - middle_;
+            }
+    }
     int cells() const { return cells_; }
     // Vertex (i, j) in the shape's frame, as getVertex gives it, read straight from the grid.
     btVector3 vertex(int i, int j) const {
@@ -79,17 +89,13 @@ public:
     }
     // The highest corner of cell (i, j) in the shape's frame: no point of its two triangles
     // is above it.
-    float cellTop(int i, int j) const {
-        const size_t row = size_t(cells_ + 1);
-        const float* a = heights_ + size_t(j) * row + size_t(i);
-        const float* b = a + row;
-        return (std::max(std::max(a[0], a[1]), std::max(b[0], b[1])) - middle_) * m_localScaling.y();
-    }
+    float cellTop(int i, int j) const { return tops_[size_t(j) * size_t(cells_) + size_t(i)] * m_localScaling.y(); }
 
 private:
     int cells_;
     const float* heights_;
     float middle_;
+    std::vector<float> tops_;   // per cell, relative to the middle, unscaled
     mutable bool boundsKnown_ = false;
     mutable btVector3 boundsMin_, boundsMax_;
 };

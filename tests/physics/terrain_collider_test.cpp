@@ -109,15 +109,19 @@ float firstMeeting(const MeshDesc& d, Vec3 from, Vec3 dir, float reach) {
 
 // Rays across the terrain rather than down onto it: long, nearly level ones that pass a
 // hair above a summit or just clip it, climb or sink across many cells, or start low in a
-// valley. Each meets the surface where the drawn triangles put it, or misses it.
+// valley. Each meets the surface where the drawn triangles put it, or misses it. The walk
+// passes over cells whose corners are all below the ray, so some rays run along grid
+// lines, through grid vertices, or just beside a hilltop on a cell's far corner; some are
+// on a grid of 21 cells, where no vertex sits on the summit.
 TEST(TerrainCollider, RaysAcrossTheHillsMeetTheSurfaceFirstWhereItIs) {
-    TerrainCase c{"", {0, 0, 0}, {1, 1, 1}, 24, {120, 0, 120}};
-    MeshDesc d = hills(c);
-    const float summit = terrainHeight(d, 0, 0);
+    const MeshDesc grid24 = hills({"", {}, {1, 1, 1}, 24, {120, 0, 120}});
+    const float summit = terrainHeight(grid24, 0, 0);
+    const float smallTop = terrainHeight(grid24, -25, 20);   // a grid vertex
     struct Ray {
         const char* what;
         Vec3 from, to;
         bool hits;
+        int resolution = 24;
     };
     const Ray rays[] = {
         {"level, 5 cm over the summit", {-59, summit + 0.05f, 0}, {59, summit + 0.05f, 0}, false},
@@ -127,9 +131,25 @@ TEST(TerrainCollider, RaysAcrossTheHillsMeetTheSurfaceFirstWhereItIs) {
         {"climbing into the hill", {45, -1.5f, 10}, {-45, summit - 2, -5}, true},
         {"diagonal over the hollow and into the small hill", {40, 2, -40}, {-40, 6, 30}, true},
         {"a steep dive across a few cells", {-30, summit + 10, 25}, {-18, -5, 15}, true},
+        {"level along a grid line into the small hill", {59, 4, 20}, {-59, 4, 20}, true},
+        // Beside a hilltop vertex, at each of its four cells' corners in turn.
+        {"level beside a hilltop vertex, from +x, z below it", {59, smallTop - 0.3f, 19.8f}, {-59, smallTop - 0.3f, 19.8f}, true},
+        {"level beside a hilltop vertex, from -x, z below it", {-59, smallTop - 0.3f, 19.8f}, {59, smallTop - 0.3f, 19.8f}, true},
+        {"level beside a hilltop vertex, from +x, z above it", {59, smallTop - 0.3f, 20.2f}, {-59, smallTop - 0.3f, 20.2f}, true},
+        {"level beside a hilltop vertex, from -x, z above it", {-59, smallTop - 0.3f, 20.2f}, {59, smallTop - 0.3f, 20.2f}, true},
+        {"level along a grid line, over everything", {-20, summit + 1, 59}, {-20, summit + 1, -59}, false},
+        {"diagonal through grid vertices onto the summit", {59, summit + 4, 59}, {-59, summit - 6, -59}, true},
+        {"diagonal through grid vertices, clear of the summit", {-59, summit + 0.5f, -59}, {59, summit + 0.5f, 59}, false},
+        {"sinking over flat cells, landing just past a grid line", {-59, 3, -50}, {-10, -3, -50}, true},
+        {"climbing across a grid vertex into the small hill", {-59, -1.5f, 59}, {0, summit - 3, 0}, true},
+        {"sinking onto the far slope, 21 cells", {-59, summit + 3, 1}, {59, 0, 3}, true, 21},
+        {"diagonal onto the summit, 21 cells", {59, summit + 4, 59}, {-59, summit - 14, -59}, true, 21},
+        {"landing in the last cells, 21 cells", {-59, 3, 52}, {59, -3, 52}, true, 21},
     };
     for (const Ray& r : rays) {
         SCOPED_TRACE(r.what);
+        TerrainCase c{"", {0, 0, 0}, {1, 1, 1}, r.resolution, {120, 0, 120}};
+        MeshDesc d = hills(c);
         PhysicsWorld w;
         w.object("Ground", c.position).add<TerrainCollider>().setMesh(d);
         Vec3 dir = normalize(r.to - r.from);
