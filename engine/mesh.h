@@ -64,7 +64,7 @@ float terrainHeight(const MeshDesc& desc, float x, float z);
 float terrainGridHeight(const MeshDesc& desc, int i, int j);
 // Every grid vertex's terrainGridHeight, row by row ((resolution + 1) squared), far faster.
 void terrainGridHeights(const MeshDesc& desc, std::vector<float>& out);
-// The box around a terrain's vertices without building it (heights to a float's rounding).
+// The box around a terrain's vertices without building it: the built mesh's, bit for bit.
 Bounds terrainBounds(const MeshDesc& desc);
 
 const char* shapeName(MeshDesc::Shape s);

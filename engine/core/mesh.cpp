@@ -599,30 +599,13 @@ void terrainGridHeights(const MeshDesc& desc, std::vector<float>& out) {
 
 Bounds terrainBounds(const MeshDesc& desc) {
     int n = std::max(1, desc.resolution);
-    // Each hill's falloff splits into a factor per grid column and one per grid row.
-    size_t count = desc.hills.size(), side = size_t(n) + 1;
-    std::vector<float> across(count * side), along(count * side);
-    for (size_t h = 0; h < count; ++h) {
-        const Hill& hill = desc.hills[h];
-        float r2 = std::max(hill.radius * hill.radius, 1e-6f);
-        for (size_t k = 0; k < side; ++k) {
-            float ox = gridLine(desc.size.x, n, int(k)) - hill.x, oz = gridLine(desc.size.z, n, int(k)) - hill.z;
-            across[h * side + k] = hill.height * falloff(-ox * ox / r2);
-            along[h * side + k] = falloff(-oz * oz / r2);
-        }
-    }
-    float lo = desc.base, hi = desc.base;
-    bool first = true;
-    for (size_t j = 0; j < side; ++j)
-        for (size_t i = 0; i < side; ++i) {
-            float y = desc.base;
-            for (size_t h = 0; h < count; ++h) y += across[h * side + i] * along[h * side + j];
-            lo = first ? y : std::min(lo, y);
-            hi = first ? y : std::max(hi, y);
-            first = false;
-        }
-    return Bounds{{gridLine(desc.size.x, n, 0), lo, gridLine(desc.size.z, n, 0)},
-                  {gridLine(desc.size.x, n, n), hi, gridLine(desc.size.z, n, n)}};
+    // The very heights the mesh and the collider are made of, so the box is theirs exactly;
+    // each hill is summed only where it reaches.
+    std::vector<float> heights;
+    gridHeights(desc, n, heights);
+    auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+    return Bounds{{gridLine(desc.size.x, n, 0), *lo, gridLine(desc.size.z, n, 0)},
+                  {gridLine(desc.size.x, n, n), *hi, gridLine(desc.size.z, n, n)}};
 }
 
 namespace {

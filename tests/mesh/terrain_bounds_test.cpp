@@ -1,8 +1,7 @@
-// A terrain's box, worked out from its heights without building it, is the built mesh's:
+// A terrain's box, worked out from its heights without building it, is the built mesh's,
+// bit for bit:
 // the visibility pass asks it of a listened terrain every frame, headless too.
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include "engine/mesh.h"
 
@@ -31,14 +30,13 @@ TEST_P(TerrainBounds, AreTheBuiltMeshes) {
     d.base = c.base;
     d.hills = c.hills;
     Bounds built = eng::buildMesh(d)->bounds, quick = eng::terrainBounds(d);
-    // To a float's rounding of the heights (a few units in the last place).
-    float tol = 1e-5f * (1 + std::max(std::fabs(built.max.y), std::fabs(built.min.y)));
     EXPECT_NEAR(quick.min.x, built.min.x, 1e-4f);
     EXPECT_NEAR(quick.max.x, built.max.x, 1e-4f);
     EXPECT_NEAR(quick.min.z, built.min.z, 1e-4f);
     EXPECT_NEAR(quick.max.z, built.max.z, 1e-4f);
-    EXPECT_NEAR(quick.min.y, built.min.y, tol);
-    EXPECT_NEAR(quick.max.y, built.max.y, tol);
+    // The same floats: culling by this box never disagrees with what is drawn.
+    EXPECT_EQ(quick.min.y, built.min.y);
+    EXPECT_EQ(quick.max.y, built.max.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(
