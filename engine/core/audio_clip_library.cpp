@@ -3,8 +3,6 @@
 // quit must not wait for a sixteen-second music loop to finish synthesizing.
 #include "engine/core/audio_clip_library.h"
 
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -66,11 +64,9 @@ public:
 
 private:
     [[noreturn]] void run() {
-        // Background work: the loading worker and the frames come first, on a two-core machine
-        // too. Linux's idle class runs this only on a core nobody else wants; where it is
-        // refused, the weakest nice value (per thread on Linux; 0 names the calling one).
-        sched_param idle{};
-        if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0) setpriority(PRIO_PROCESS, 0, kNice);
+        // Background work: on a busy machine the frames come first (Linux's nice value is
+        // per thread; 0 names the calling one).
+        setpriority(PRIO_PROCESS, 0, kNice);
         for (;;) {
             const Entry* next = nullptr;
             {
@@ -83,7 +79,7 @@ private:
         }
     }
 
-    static constexpr int kNice = 19;
+    static constexpr int kNice = 10;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<const Entry*> queue_;
