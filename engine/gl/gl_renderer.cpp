@@ -25,6 +25,7 @@
 #include "engine/gl/gl_vertex_layout.h"
 #include "engine/gl/gl_warmup.h"
 #include "engine/gl/mesh_upload.h"
+#include "engine/gl/normal_matrix.h"
 #include "engine/gl/static_batches.h"
 #include "engine/gl/terrain_lod.h"
 #include "engine/log.h"
@@ -70,22 +71,6 @@ struct SkyUniforms {
 void uniform(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 void uniform(GLint loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); }
 
-// Cofactors of the upper 3x3, signed so normals stay outward under mirroring: the
-// inverse transpose up to a positive scale (the shader normalises).
-void normalMatrix(const Mat4& w, float out[9]) {
-    const float* m = w.m;
-    float a[3][3] = {{m[0], m[4], m[8]}, {m[1], m[5], m[9]}, {m[2], m[6], m[10]}};   // [row][col]
-    float c[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k) {
-            int r1 = (r + 1) % 3, r2 = (r + 2) % 3, k1 = (k + 1) % 3, k2 = (k + 2) % 3;
-            c[r][k] = a[r1][k1] * a[r2][k2] - a[r1][k2] * a[r2][k1];
-        }
-    float det = a[0][0] * c[0][0] + a[0][1] * c[0][1] + a[0][2] * c[0][2];
-    float s = det < 0 ? -1.0f : 1.0f;
-    for (int k = 0; k < 3; ++k)   // column-major
-        for (int r = 0; r < 3; ++r) out[k * 3 + r] = c[r][k] * s;
-}
 
 bool mirrors(const Mat4& w) {
     const float* m = w.m;
