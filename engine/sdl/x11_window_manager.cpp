@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <vector>
 #endif
 
 namespace eng {
@@ -15,19 +16,27 @@ namespace eng {
 #ifdef FG_HAVE_X11
 namespace {
 
-// One window id held in `property` of `w`, or None.
-Window windowProperty(Display* d, Window w, Atom property) {
-    Atom type = None;
+// The 32-bit items of `property` of `w` if it holds items of `type` (at most `most`).
+std::vector<unsigned long> readProperty(Display* d, Window w, Atom property, Atom type, long most) {
+    Atom actual = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    Window found = None;
-    if (XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(d, w, property, 0, most, False, type, &actual, &format, &count, &after, &data) ==
             Success &&
-        data && format == 32 && count == 1)
-        found = Window(*reinterpret_cast<unsigned long*>(data));
+        data && format == 32) {
+        auto* first = reinterpret_cast<unsigned long*>(data);
+        items.assign(first, first + count);
+    }
     if (data) XFree(data);
-    return found;
+    return items;
+}
+
+// One window id held in `property` of `w`, or None.
+Window windowProperty(Display* d, Window w, Atom property) {
+    const auto items = readProperty(d, w, property, XA_WINDOW, 1);
+    return items.size() == 1 ? Window(items[0]) : None;
 }
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
@@ -55,18 +64,8 @@ bool windowManagerDoesFullscreen(SDL_Window* window) {
 
     Atom supported = XInternAtom(d, "_NET_SUPPORTED", False);
     Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool does = false;
-    if (XGetWindowProperty(d, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32) {
-        auto* atoms = reinterpret_cast<unsigned long*>(data);
-        does = std::find(atoms, atoms + count, fullscreen) != atoms + count;
-    }
-    if (data) XFree(data);
+    const auto atoms = readProperty(d, root, supported, XA_ATOM, 4096);
+    const bool does = std::find(atoms.begin(), atoms.end(), fullscreen) != atoms.end();
     return does;
 #else
     (void)window;
