@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/bullet/object_tree.h"
+#include "engine/bullet/stepped_world.h"
 #include "engine/core/physics_system.h"
 #include "engine/physics.h"
 
@@ -253,8 +254,10 @@ public:
     // Bullet's own world, for tools that mirror it.
     btDiscreteDynamicsWorld& dynamicsWorld() { return dynamics_; }
 
-    // --- for the contact callback ---
+    // --- for the contact callback and the sweeps ---
     Collider::Impl* colliderOf(const Handle& h, int childIndex) const;
+    // Whether the two colliders touch after this step's scan or touched after the last.
+    bool touchingNow(const Collider::Impl& a, const Collider::Impl& b) const;
 
 private:
     // Two colliders in contact; `a` has the lower id, normals point from b towards a.
@@ -342,7 +345,7 @@ private:
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld dynamics_;
+    SteppedWorld dynamics_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     ObjectTree solidTree_;     // what rays can hit
     ObjectTree triggerTree_;   // what sweeps look for
