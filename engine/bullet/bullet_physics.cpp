@@ -428,6 +428,7 @@ void BulletPhysics::placeStatic(Collider::Impl& c) {
     c.posePending = false;
     c.turnReach = -1;   // the shape may be new
     c.turnOrigin.setValue(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY);
+    c.stillPlace.known = false;
     bool trigger = c.comp->isTrigger();
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c.shape.get());
@@ -676,6 +677,8 @@ bool sameBits(const btVector3& a, const btVector3& b) {
     return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0;   // the fourth lane is padding
 }
 
+bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
 bool sameBits(const btTransform& a, const btTransform& b) {
     return sameBits(a.getOrigin(), b.getOrigin()) && sameBits(a.getBasis()[0], b.getBasis()[0]) &&
            sameBits(a.getBasis()[1], b.getBasis()[1]) && sameBits(a.getBasis()[2], b.getBasis()[2]);
@@ -692,15 +695,26 @@ void BulletPhysics::followTransforms() {
         Collider::Impl* c = e.collider;
         const Transform& t = *e.xf;
         c->seenVersion = t.poseVersion();
+        // A trigger turning about its origin (a spinning pickup) keeps its box, and its
+        // exact pose waits until something needs it. Its world position and scale come
+        // from its parent's pose and its own local position and scale: while none of
+        // those changed, neither did they, and they need not be worked out again.
+        const bool turning = c->handle.trigger && c->turnReach > 0 && c->offset.getOrigin().isZero();
+        Collider::Impl::StillPlace& still = c->stillPlace;
+        if (turning && still.known && !regrouped && sameBits(t.localPosition(), still.localPosition) &&
+            sameBits(t.localScale(), still.localScale) &&
+            (!t.parent() || t.parent()->poseVersion() == still.parentVersion)) {
+            c->posePending = true;
+            continue;
+        }
+        still.known = false;
         if ((regrouped && ownerOf(*c->comp)) || !(t.lossyScale() == c->builtScale)) {
             scratchColliders_.push_back(c);
             continue;
         }
-        // A trigger turning about its origin (a spinning pickup) keeps its box, and its
-        // exact pose waits until something needs it.
-        if (c->handle.trigger && c->turnReach > 0 && c->offset.getOrigin().isZero() &&
-            toBt(t.position()) == c->turnOrigin) {
+        if (turning && toBt(t.position()) == c->turnOrigin) {
             c->posePending = true;
+            still = {true, t.parent() ? t.parent()->poseVersion() : 0, t.localPosition(), t.localScale()};
             continue;
         }
         c->posePending = false;

@@ -150,6 +150,13 @@ struct Collider::Impl {
     // Such a trigger turning about its own origin gets its new pose only when something
     // first looks at it (a pair, a sweep, its bounds): most steps nothing does.
     bool posePending = false;
+    // What its world position and scale were derived from when they were last found
+    // unchanged while it turned: while these stand, so do they (see followTransforms).
+    struct StillPlace {
+        bool known = false;
+        uint64_t parentVersion = 0;
+        Vec3 localPosition, localScale;
+    } stillPlace;
 
     // The shape relative to the owner's object frame.
     btTransform frame() const { return local * offset; }
