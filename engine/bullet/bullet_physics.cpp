@@ -1,5 +1,6 @@
 // The Bullet world behind World::physics(): placement of bodies and colliders, the step.
 #include "engine/bullet/bullet_physics.h"
+#include "engine/bullet/idle_pairs.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <LinearMath/btTransformUtil.h>
@@ -44,12 +45,14 @@ public:
     }
 };
 
-// Bullet's pair processing, with the poses of waiting static colliders set first.
+// Bullet's pair processing, with the poses of waiting static colliders set first, and
+// without pairs that would come to nothing (see idle_pairs.cpp).
 void settlingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     for (btBroadphaseProxy* p : {pair.m_pProxy0, pair.m_pProxy1}) {
         const Handle* h = handleOf(static_cast<btCollisionObject*>(p->m_clientObject));
         if (h && h->collider) h->sys->settlePose(*h->collider);
     }
+    if (idleOverTerrain(pair)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -398,7 +401,12 @@ void BulletPhysics::refreshLeaves() {
         // A sleeping body's bounds stand still: moving it wakes it.
         if (!b->inWorld) solidTree_.drop(b->leaf);
         else if (!b->leaf || b->rb->isActive()) solidTree_.put(*b->rb, b->leaf, true);
-        for (Collider::Impl* c : b->satellites) treeOf(*c).put(*c->object, c->leaf, true);
+        for (Collider::Impl* c : b->satellites) {
+            // Only we put satellites to sleep and wake them, and asleep their bounds stand.
+            if (c->leafSettled) continue;
+            treeOf(*c).put(*c->object, c->leaf, true);
+            c->leafSettled = !c->object->isActive();
+        }
     }
     solidTree_.settle();
 }
@@ -478,6 +486,7 @@ void BulletPhysics::placeSatellite(Collider::Impl& c, RigidBody::Impl& owner) {
     else
         dynamics_.addRigidBody(static_cast<btRigidBody*>(c.object.get()), -1, -1);
     c.object->forceActivationState(DISABLE_DEACTIVATION);
+    c.leafSettled = false;
     owner.stillSteps = 0;   // a resting owner lets it sleep once Bullet has seen it still
     treeOf(c).put(*c.object, c.leaf, true);
     insertById(owner.satellites, &c);
@@ -498,7 +507,10 @@ void BulletPhysics::placeChild(Collider::Impl& c, RigidBody::Impl& owner) {
 
 void BulletPhysics::refreshActivation(RigidBody::Impl& b) {
     b.stillSteps = 0;
-    for (Collider::Impl* c : b.satellites) c->object->forceActivationState(DISABLE_DEACTIVATION);
+    for (Collider::Impl* c : b.satellites) {
+        c->object->forceActivationState(DISABLE_DEACTIVATION);
+        c->leafSettled = false;
+    }
     if (!b.inWorld) return;
     btRigidBody& rb = *b.rb;
     if (b.kinematic || !b.wheels.empty()) {
@@ -518,7 +530,10 @@ void BulletPhysics::restKinematic(RigidBody::Impl& b, bool moved) {
         b.stillSteps = 0;
         if (rb.getActivationState() == ISLAND_SLEEPING) rb.forceActivationState(DISABLE_DEACTIVATION);
         for (Collider::Impl* c : b.satellites)
-            if (c->object->getActivationState() == ISLAND_SLEEPING) c->object->forceActivationState(DISABLE_DEACTIVATION);
+            if (c->object->getActivationState() == ISLAND_SLEEPING) {
+                c->object->forceActivationState(DISABLE_DEACTIVATION);
+                c->leafSettled = false;
+            }
         return;
     }
     if (b.stillSteps >= 2 || ++b.stillSteps < 2 || !b.wheels.empty()) return;

@@ -139,6 +139,8 @@ struct Collider::Impl {
     int childIndex = -1;                                // in the owner's compound
     std::unique_ptr<btCollisionObject> object;          // static and satellite colliders
     btDbvtNode* leaf = nullptr;                         // the object's, in the solid or trigger tree
+    // A satellite's leaf was put at its bounds after it fell asleep: they stand until it wakes.
+    bool leafSettled = false;
     Handle handle;
     btTransform local = btTransform::getIdentity();     // collider frame in the owner's object frame
     uint64_t seenVersion = 0;
