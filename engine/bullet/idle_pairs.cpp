@@ -48,6 +48,7 @@ bool idleOverTerrain(const btBroadphasePair& pair) {
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (a->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) std::swap(a, b);
     if (a->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return false;
+    if (!b->isActive()) return false;   // Bullet passes over it anyway (the field never wakes)
     const btTransform& fieldPose = a->getWorldTransform();
     if (!(fieldPose.getBasis() == btMatrix3x3::getIdentity())) return false;
 
@@ -61,17 +62,17 @@ bool idleOverTerrain(const btBroadphasePair& pair) {
     }
     if (!shape->isConvex()) return false;
 
+    btVector3 mn, mx, fmn, fmx;
+    shape->getAabb(pose, mn, mx);
+    const btVector3& origin = fieldPose.getOrigin();
+    if (!aboveCells(static_cast<const TerrainField&>(*a->getCollisionShape()), mn - origin, mx - origin)) return false;
+    a->getCollisionShape()->getAabb(fieldPose, fmn, fmx);
+    if (!TestAabbAgainstAabb2(mn, mx, fmn, fmx)) return false;
+
     thread_local btManifoldArray manifolds;
     manifolds.resize(0);
     pair.m_algorithm->getAllContactManifolds(manifolds);
-    if (manifolds.size() != 1 || manifolds[0]->getNumContacts() != 0) return false;
-
-    btVector3 mn, mx, fmn, fmx;
-    shape->getAabb(pose, mn, mx);
-    a->getCollisionShape()->getAabb(fieldPose, fmn, fmx);
-    if (!TestAabbAgainstAabb2(mn, mx, fmn, fmx)) return false;
-    const btVector3& origin = fieldPose.getOrigin();
-    return aboveCells(static_cast<const TerrainField&>(*a->getCollisionShape()), mn - origin, mx - origin);
+    return manifolds.size() == 1 && manifolds[0]->getNumContacts() == 0;
 }
 
 }  // namespace eng
