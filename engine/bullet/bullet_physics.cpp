@@ -759,10 +759,23 @@ void BulletPhysics::followTransforms() {
         if (!b->built) continue;
         Transform& t = *b->xf;
         btRigidBody& rb = *b->rb;
+        // The body's pose, and its inverse, worked out once for whatever below needs them.
+        btTransform ownPose, ownInverse;
+        bool poseKnown = false, inverseKnown = false;
+        auto pose = [&]() -> const btTransform& {
+            if (!poseKnown) ownPose = poseOf(t);
+            poseKnown = true;
+            return ownPose;
+        };
+        auto inverse = [&]() -> const btTransform& {
+            if (!inverseKnown) ownInverse = pose().inverse();
+            inverseKnown = true;
+            return ownInverse;
+        };
         bool moved = t.poseVersion() != b->seenVersion;
         if (moved) {
             b->seenVersion = t.poseVersion();
-            btTransform comT = poseOf(t) * b->principal;
+            btTransform comT = pose() * b->principal;
             if (b->kinematic) {
                 rb.setWorldTransform(comT);   // Bullet derives the velocity from the move
             } else {
@@ -791,7 +804,7 @@ void BulletPhysics::followTransforms() {
                 scratchColliders_.push_back(c);
                 return false;
             }
-            c->local = localIn(*c->comp, *b);
+            c->local = inverse() * poseOf(ct);   // localIn's product, the body's side kept
             return true;
         };
         for (Collider::Impl* c : b->children)
@@ -811,16 +824,14 @@ void BulletPhysics::followTransforms() {
             }
         for (Collider::Impl* c : b->satellites)
             if (changed(c)) satellitesMoved = true;
-        if (satellitesMoved) {
-            btTransform pose = poseOf(t);
-            for (Collider::Impl* c : b->satellites) placeSatelliteObject(*c, pose);
-        }
+        if (satellitesMoved)
+            for (Collider::Impl* c : b->satellites) placeSatelliteObject(*c, pose());
         if (b->kinematic) restKinematic(*b, moved || childrenMoved || satellitesMoved);
         for (WheelCollider::Impl* w : b->wheels) {
             Transform& wt = *w->xf;
             if (&wt == &t || wt.poseVersion() == w->seenVersion) continue;
             w->seenVersion = wt.poseVersion();
-            w->hardLocal = poseOf(t).inverse() * toBt(wt.transformPoint(w->comp->center()));
+            w->hardLocal = inverse() * toBt(wt.transformPoint(w->comp->center()));
         }
     }
     for (Collider::Impl* c : scratchColliders_) rehome(*c);
