@@ -1,5 +1,6 @@
 // The Bullet world behind World::physics(): placement of bodies and colliders, the step.
 #include "engine/bullet/bullet_physics.h"
+#include "engine/bullet/idle_pairs.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <LinearMath/btTransformUtil.h>
@@ -44,12 +45,14 @@ public:
     }
 };
 
-// Bullet's pair processing, with the poses of waiting static colliders set first.
+// Bullet's pair processing, with the poses of waiting static colliders set first, and
+// without pairs that would come to nothing (see idle_pairs.cpp).
 void settlingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     for (btBroadphaseProxy* p : {pair.m_pProxy0, pair.m_pProxy1}) {
         const Handle* h = handleOf(static_cast<btCollisionObject*>(p->m_clientObject));
         if (h && h->collider) h->sys->settlePose(*h->collider);
     }
+    if (idleOverTerrain(pair)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -398,7 +401,12 @@ void BulletPhysics::refreshLeaves() {
         // A sleeping body's bounds stand still: moving it wakes it.
         if (!b->inWorld) solidTree_.drop(b->leaf);
         else if (!b->leaf || b->rb->isActive()) solidTree_.put(*b->rb, b->leaf, true);
-        for (Collider::Impl* c : b->satellites) treeOf(*c).put(*c->object, c->leaf, true);
+        for (Collider::Impl* c : b->satellites) {
+            // Only we put satellites to sleep and wake them, and asleep their bounds stand.
+            if (c->leafSettled) continue;
+            treeOf(*c).put(*c->object, c->leaf, true);
+            c->leafSettled = !c->object->isActive();
+        }
     }
     solidTree_.settle();
 }
@@ -428,6 +436,7 @@ void BulletPhysics::placeStatic(Collider::Impl& c) {
     c.posePending = false;
     c.turnReach = -1;   // the shape may be new
     c.turnOrigin.setValue(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY);
+    c.stillPlace.known = false;
     bool trigger = c.comp->isTrigger();
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c.shape.get());
@@ -477,6 +486,7 @@ void BulletPhysics::placeSatellite(Collider::Impl& c, RigidBody::Impl& owner) {
     else
         dynamics_.addRigidBody(static_cast<btRigidBody*>(c.object.get()), -1, -1);
     c.object->forceActivationState(DISABLE_DEACTIVATION);
+    c.leafSettled = false;
     owner.stillSteps = 0;   // a resting owner lets it sleep once Bullet has seen it still
     treeOf(c).put(*c.object, c.leaf, true);
     insertById(owner.satellites, &c);
@@ -497,7 +507,10 @@ void BulletPhysics::placeChild(Collider::Impl& c, RigidBody::Impl& owner) {
 
 void BulletPhysics::refreshActivation(RigidBody::Impl& b) {
     b.stillSteps = 0;
-    for (Collider::Impl* c : b.satellites) c->object->forceActivationState(DISABLE_DEACTIVATION);
+    for (Collider::Impl* c : b.satellites) {
+        c->object->forceActivationState(DISABLE_DEACTIVATION);
+        c->leafSettled = false;
+    }
     if (!b.inWorld) return;
     btRigidBody& rb = *b.rb;
     if (b.kinematic || !b.wheels.empty()) {
@@ -517,7 +530,10 @@ void BulletPhysics::restKinematic(RigidBody::Impl& b, bool moved) {
         b.stillSteps = 0;
         if (rb.getActivationState() == ISLAND_SLEEPING) rb.forceActivationState(DISABLE_DEACTIVATION);
         for (Collider::Impl* c : b.satellites)
-            if (c->object->getActivationState() == ISLAND_SLEEPING) c->object->forceActivationState(DISABLE_DEACTIVATION);
+            if (c->object->getActivationState() == ISLAND_SLEEPING) {
+                c->object->forceActivationState(DISABLE_DEACTIVATION);
+                c->leafSettled = false;
+            }
         return;
     }
     if (b.stillSteps >= 2 || ++b.stillSteps < 2 || !b.wheels.empty()) return;
@@ -676,6 +692,8 @@ bool sameBits(const btVector3& a, const btVector3& b) {
     return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0;   // the fourth lane is padding
 }
 
+bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
 bool sameBits(const btTransform& a, const btTransform& b) {
     return sameBits(a.getOrigin(), b.getOrigin()) && sameBits(a.getBasis()[0], b.getBasis()[0]) &&
            sameBits(a.getBasis()[1], b.getBasis()[1]) && sameBits(a.getBasis()[2], b.getBasis()[2]);
@@ -692,15 +710,26 @@ void BulletPhysics::followTransforms() {
         Collider::Impl* c = e.collider;
         const Transform& t = *e.xf;
         c->seenVersion = t.poseVersion();
+        // A trigger turning about its origin (a spinning pickup) keeps its box, and its
+        // exact pose waits until something needs it. Its world position and scale come
+        // from its parent's pose and its own local position and scale: while none of
+        // those changed, neither did they, and they need not be worked out again.
+        const bool turning = c->handle.trigger && c->turnReach > 0 && c->offset.getOrigin().isZero();
+        Collider::Impl::StillPlace& still = c->stillPlace;
+        if (turning && still.known && !regrouped && sameBits(t.localPosition(), still.localPosition) &&
+            sameBits(t.localScale(), still.localScale) &&
+            (!t.parent() || t.parent()->poseVersion() == still.parentVersion)) {
+            c->posePending = true;
+            continue;
+        }
+        still.known = false;
         if ((regrouped && ownerOf(*c->comp)) || !(t.lossyScale() == c->builtScale)) {
             scratchColliders_.push_back(c);
             continue;
         }
-        // A trigger turning about its origin (a spinning pickup) keeps its box, and its
-        // exact pose waits until something needs it.
-        if (c->handle.trigger && c->turnReach > 0 && c->offset.getOrigin().isZero() &&
-            toBt(t.position()) == c->turnOrigin) {
+        if (turning && toBt(t.position()) == c->turnOrigin) {
             c->posePending = true;
+            still = {true, t.parent() ? t.parent()->poseVersion() : 0, t.localPosition(), t.localScale()};
             continue;
         }
         c->posePending = false;
@@ -730,10 +759,23 @@ void BulletPhysics::followTransforms() {
         if (!b->built) continue;
         Transform& t = *b->xf;
         btRigidBody& rb = *b->rb;
+        // The body's pose, and its inverse, worked out once for whatever below needs them.
+        btTransform ownPose, ownInverse;
+        bool poseKnown = false, inverseKnown = false;
+        auto pose = [&]() -> const btTransform& {
+            if (!poseKnown) ownPose = poseOf(t);
+            poseKnown = true;
+            return ownPose;
+        };
+        auto inverse = [&]() -> const btTransform& {
+            if (!inverseKnown) ownInverse = pose().inverse();
+            inverseKnown = true;
+            return ownInverse;
+        };
         bool moved = t.poseVersion() != b->seenVersion;
         if (moved) {
             b->seenVersion = t.poseVersion();
-            btTransform comT = poseOf(t) * b->principal;
+            btTransform comT = pose() * b->principal;
             if (b->kinematic) {
                 rb.setWorldTransform(comT);   // Bullet derives the velocity from the move
             } else {
@@ -762,7 +804,7 @@ void BulletPhysics::followTransforms() {
                 scratchColliders_.push_back(c);
                 return false;
             }
-            c->local = localIn(*c->comp, *b);
+            c->local = inverse() * poseOf(ct);   // localIn's product, the body's side kept
             return true;
         };
         for (Collider::Impl* c : b->children)
@@ -782,16 +824,14 @@ void BulletPhysics::followTransforms() {
             }
         for (Collider::Impl* c : b->satellites)
             if (changed(c)) satellitesMoved = true;
-        if (satellitesMoved) {
-            btTransform pose = poseOf(t);
-            for (Collider::Impl* c : b->satellites) placeSatelliteObject(*c, pose);
-        }
+        if (satellitesMoved)
+            for (Collider::Impl* c : b->satellites) placeSatelliteObject(*c, pose());
         if (b->kinematic) restKinematic(*b, moved || childrenMoved || satellitesMoved);
         for (WheelCollider::Impl* w : b->wheels) {
             Transform& wt = *w->xf;
             if (&wt == &t || wt.poseVersion() == w->seenVersion) continue;
             w->seenVersion = wt.poseVersion();
-            w->hardLocal = poseOf(t).inverse() * toBt(wt.transformPoint(w->comp->center()));
+            w->hardLocal = inverse() * toBt(wt.transformPoint(w->comp->center()));
         }
     }
     for (Collider::Impl* c : scratchColliders_) rehome(*c);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/bullet/object_tree.h"
+#include "engine/bullet/stepped_world.h"
 #include "engine/core/physics_system.h"
 #include "engine/physics.h"
 
@@ -138,6 +139,8 @@ struct Collider::Impl {
     int childIndex = -1;                                // in the owner's compound
     std::unique_ptr<btCollisionObject> object;          // static and satellite colliders
     btDbvtNode* leaf = nullptr;                         // the object's, in the solid or trigger tree
+    // A satellite's leaf was put at its bounds after it fell asleep: they stand until it wakes.
+    bool leafSettled = false;
     Handle handle;
     btTransform local = btTransform::getIdentity();     // collider frame in the owner's object frame
     uint64_t seenVersion = 0;
@@ -149,6 +152,13 @@ struct Collider::Impl {
     // Such a trigger turning about its own origin gets its new pose only when something
     // first looks at it (a pair, a sweep, its bounds): most steps nothing does.
     bool posePending = false;
+    // What its world position and scale were derived from when they were last found
+    // unchanged while it turned: while these stand, so do they (see followTransforms).
+    struct StillPlace {
+        bool known = false;
+        uint64_t parentVersion = 0;
+        Vec3 localPosition, localScale;
+    } stillPlace;
 
     // The shape relative to the owner's object frame.
     btTransform frame() const { return local * offset; }
@@ -253,8 +263,10 @@ public:
     // Bullet's own world, for tools that mirror it.
     btDiscreteDynamicsWorld& dynamicsWorld() { return dynamics_; }
 
-    // --- for the contact callback ---
+    // --- for the contact callback and the sweeps ---
     Collider::Impl* colliderOf(const Handle& h, int childIndex) const;
+    // Whether the two colliders touch after this step's scan or touched after the last.
+    bool touchingNow(const Collider::Impl& a, const Collider::Impl& b) const;
 
 private:
     // Two colliders in contact; `a` has the lower id, normals point from b towards a.
@@ -342,7 +354,7 @@ private:
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld dynamics_;
+    SteppedWorld dynamics_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     ObjectTree solidTree_;     // what rays can hit
     ObjectTree triggerTree_;   // what sweeps look for

@@ -84,6 +84,9 @@ struct SweepQuery final : btCollisionWorld::ConvexResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Handle* h = handleOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!h || !h->trigger || !h->collider || h->body == body) return false;
+        // A crossing of a trigger the mover touches now or touched before is no news:
+        // its events come from the scan.
+        if (sys->touchingNow(*h->collider, *mover)) return false;
         sys->settlePose(*h->collider);   // tested at its pose now
         return true;
     }
@@ -105,6 +108,11 @@ template <class Pairs> bool hasKey(const Pairs& pairs, uint64_t key) {
 }
 
 bool BulletPhysics::wasTouching(uint64_t key) const { return hasKey(touching_, key); }
+
+bool BulletPhysics::touchingNow(const Collider::Impl& a, const Collider::Impl& b) const {
+    uint64_t key = pairKey(a.id, b.id);
+    return hasKey(scanned_, key) || hasKey(touching_, key);
+}
 
 // The first sight of an approaching pair (a point within reach, or already touching)
 // keeps the relative velocity before the solver: the solver, or Bullet's predictive

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "physics_world.h"
 
@@ -56,6 +58,56 @@ TEST(Physics, AFastBodyCrossingAThinTriggerInOneStepIsSeen) {
     EXPECT_EQ(w.gateLog.count("triggerExit"), 1);
     EXPECT_EQ(w.hullLog.count("triggerEnter"), 1);
     EXPECT_EQ(w.gateLog.first("triggerEnter")->step, w.gateLog.first("triggerExit")->step);
+}
+
+// The same plate inside a long volume the ball is already flying through: the volume hears
+// one entry, stays and no extra crossing; the plate its crossing.
+TEST(Physics, AFastBodyInsideAVolumeStillSeesAThinTriggerItCrosses) {
+    ThroughTrigger w(0.05f, 300, 0.1f);
+    Object& tunnel = w.object("Tunnel", {0, 0, 0});
+    w.box(tunnel, {4, 4, 200}).setTrigger(true);
+    auto& tunnelLog = tunnel.add<ContactLog>();
+    w.steps(3);
+    EXPECT_EQ(w.gateLog.count("triggerEnter"), 1);
+    EXPECT_EQ(w.gateLog.count("triggerExit"), 1);
+    EXPECT_EQ(tunnelLog.count("triggerEnter"), 1);
+    EXPECT_EQ(tunnelLog.count("triggerExit"), 0);
+    EXPECT_EQ(tunnelLog.count("triggerStay"), 2);
+}
+
+// Bodies come and go (Bullet refills a removed object's place with its last one) while
+// others fall: every body still lands, and a kinematic body's trigger still meets a ball.
+TEST(Physics, BodiesThatCameAfterOthersWentStillMeetWhatTheyReach) {
+    PhysicsWorld w;
+    w.ground(0);
+    std::vector<Object*> balls;
+    auto drop = [&](float x) {
+        Object& o = w.object("Ball" + std::to_string(balls.size()), {x, 3, 0});
+        w.body(o, 1);
+        o.add<SphereCollider>().setRadius(0.5f);
+        o.add<ContactLog>();
+        balls.push_back(&o);
+    };
+    for (int i = 0; i < 4; ++i) drop(float(i) * 3);
+    Object& sweeper = w.object("Sweeper", {-20, 1, 0});
+    w.body(sweeper, 1).setKinematic(true);
+    w.box(sweeper, {1, 1, 1}).setTrigger(true);
+    auto& sweeperLog = sweeper.add<ContactLog>();
+    w.steps(2);
+    w.world.destroy(balls[0]);
+    w.world.destroy(balls[1]);
+    w.steps(1);
+    drop(12);
+    drop(15);
+    w.steps(60);
+    for (size_t i = 2; i < balls.size(); ++i) {
+        EXPECT_EQ(balls[i]->get<ContactLog>()->count("collisionEnter"), 1) << balls[i]->name();
+        EXPECT_NEAR(balls[i]->transform().position().y, 0.5f, 0.05f) << balls[i]->name();
+    }
+    sweeper.transform().setPosition({15, 1, 0});   // clear of the ground
+    w.steps(2);
+    EXPECT_EQ(sweeperLog.count("triggerEnter"), 1);
+    EXPECT_EQ(sweeperLog.first("triggerEnter")->other, "Ball5");
 }
 
 TEST(Physics, NotificationsReachDisabledComponents) {

@@ -119,4 +119,73 @@ TEST(IdleColliders, ATurningTriggerIsEnteredWhenItsShapeArrives) {
     EXPECT_NEAR(exitAt, 90 + 7.2f, 2.5f);
 }
 
+// A pickup turning in place every step, under a carrier and a base that have no body; then
+// something moves it without moving its own pose's turn: its carrier, the base above that,
+// or its own local position. It must be entered at once by a ball waiting where it went.
+struct TurningMoveCase {
+    const char* name;
+    int moved;   // 0: the carrier, 1: the base, 2: its own local position
+};
+
+class TurningPickups : public testing::TestWithParam<TurningMoveCase> {};
+
+TEST_P(TurningPickups, AreEnteredWhereTheyWentWhileTurning) {
+    const TurningMoveCase& c = GetParam();
+    PhysicsWorld w;
+    Object& base = w.object("Base", {0, 0, 0});
+    Object& carrier = w.object("Carrier", {0, 0, 0}, &base.transform());
+    Object& pickup = w.object("Pickup", {0, 0, 0}, &carrier.transform());
+    w.box(pickup, {1, 1, 1}).setTrigger(true);
+    auto& log = pickup.add<ContactLog>();
+    Object& ball = w.object("Ball", {0, 0, 6});
+    w.body(ball, 1).setUseGravity(false);
+    ball.add<SphereCollider>().setRadius(0.5f);
+    float angle = 0;
+    auto turnAndStep = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            angle += 7;
+            pickup.transform().setLocalEulerAngles({0, angle, 0});
+            w.steps(1);
+        }
+    };
+    turnAndStep(20);   // long enough to settle into turning in place
+    ASSERT_TRUE(log.entries.empty());
+    switch (c.moved) {
+        case 0: carrier.transform().setLocalPosition({0, 0, 6}); break;
+        case 1: base.transform().setLocalPosition({0, 0, 6}); break;
+        default: pickup.transform().setLocalPosition({0, 0, 6}); break;
+    }
+    turnAndStep(1);
+    EXPECT_EQ(log.count("triggerEnter"), 1);
+    turnAndStep(3);   // and it stays there, turning
+    EXPECT_EQ(log.count("triggerEnter"), 1);
+    EXPECT_EQ(log.count("triggerExit"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, TurningPickups,
+                         testing::Values(TurningMoveCase{"Carrier", 0}, TurningMoveCase{"Base", 1},
+                                         TurningMoveCase{"OwnPosition", 2}),
+                         [](const testing::TestParamInfo<TurningMoveCase>& i) { return i.param.name; });
+
+// A kinematic body's thin trigger plate rests long enough to sleep, is moved across the
+// path of a fast ball, and the ball crosses it within one step: the crossing is seen there.
+TEST(IdleColliders, AThinTriggerMovedAfterRestIsCrossedWhereItWent) {
+    PhysicsWorld w;
+    Object& plate = w.object("Plate", {0, 20, 5});
+    w.body(plate, 1).setKinematic(true);
+    w.box(plate, {4, 4, 0.05f}).setTrigger(true);
+    auto& log = plate.add<ContactLog>();
+    Object& ball = w.object("Ball", {0, 0, -30});
+    RigidBody& rb = w.body(ball, 1);
+    rb.setUseGravity(false);
+    ball.add<SphereCollider>().setRadius(0.1f);
+    w.steps(300);   // the plate and its trigger asleep
+    rb.setVelocity({0, 0, 300});   // 6 units a step
+    w.steps(3);     // the ball flies on, far from the plate
+    plate.transform().setPosition({0, 0, 5});
+    w.steps(6);
+    EXPECT_EQ(log.count("triggerEnter"), 1);
+    EXPECT_EQ(log.count("triggerExit"), 1);
+}
+
 }  // namespace

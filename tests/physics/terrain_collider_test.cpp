@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "physics_world.h"
 
@@ -87,6 +88,49 @@ TEST(TerrainCollider, ABallSettlesOnTheSurface) {
     w.steps(250);
     Vec3 p = ball.transform().position();
     EXPECT_NEAR(p.y - 0.5f, terrainHeight(d, p.x, p.z), 0.03f);
+}
+
+// Bodies let go high above a moved, scaled field first touch it where its surface is, on
+// a narrow spike's top as on open slopes: a body's only shape (a ball) or the one part of
+// its compound (a capsule beside the body's origin, like the aircraft's).
+TEST(TerrainCollider, FallingBodiesFirstTouchTheSurfaceWhereItIs) {
+    struct Drop {
+        float x, z;   // the field's own coordinates
+        bool part;    // an offset capsule rather than a ball
+    };
+    const Vec3 at{30, -5, 10}, scale{2, 1, 0.5f};
+    PhysicsWorld w;
+    TerrainCase c{"", at, scale, 40, {100, 0, 100}};
+    MeshDesc d = hills(c);
+    d.hills.push_back(Hill{20, -30, 25, 4});   // spikes a cell or two wide
+    d.hills.push_back(Hill{-20, -30, 25, 4});
+    Object& ground = w.object("Ground", at);
+    ground.transform().setLocalScale(scale);
+    ground.add<TerrainCollider>().setMesh(d);
+    const Drop drops[] = {{20, -30, false}, {-20, -30, true}, {0, 0, false}, {-25, 20, true}, {33, 12, false}};
+    std::vector<physics_test::ContactLog*> logs;
+    for (const Drop& drop : drops) {
+        Vec3 p = at + Vec3{drop.x * scale.x, 60, drop.z * scale.z};
+        Object& o = w.object("Faller", drop.part ? p - Vec3{1.5f, 0, 0} : p);
+        w.body(o, 1);
+        if (drop.part) {
+            Object& hull = w.object("Hull", p, &o.transform());
+            hull.add<CapsuleCollider>().setRadius(0.4f);
+        } else {
+            o.add<SphereCollider>().setRadius(0.5f);
+        }
+        logs.push_back(&o.add<physics_test::ContactLog>());
+    }
+    w.steps(200);
+    for (size_t k = 0; k < logs.size(); ++k) {
+        const physics_test::ContactLog::Entry* e = logs[k]->first("collisionEnter");
+        ASSERT_NE(e, nullptr) << "drop " << k;
+        ASSERT_FALSE(e->contacts.empty());
+        Vec3 q = e->contacts[0].point;
+        float surface = at.y + terrainHeight(d, (q.x - at.x) / scale.x, (q.z - at.z) / scale.z) * scale.y;
+        EXPECT_NEAR(q.y, surface, 0.75f) << "drop " << k;   // a fast landing: within a radius
+        EXPECT_GT(q.y, at.y + terrainHeight(d, drops[k].x, drops[k].z) * scale.y - 1.5f) << "drop " << k;
+    }
 }
 
 // Where a straight segment first meets the drawn surface, found by marching along it in
