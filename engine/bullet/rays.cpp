@@ -1,6 +1,7 @@
 // Ray casts: the broadphase finds the objects whose bounds the ray crosses, then boxes,
 // spheres and capsules are intersected exactly here, and meshes by Bullet.
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -135,6 +136,37 @@ struct BulletShapeRay final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// A triangle mesh's own walk through its tree, as Bullet's world-level ray test runs it
+// (without the point shape and wrappers it sets up around it): the segment taken into the
+// mesh's frame through the inverse pose, the closest hit kept, its normal in world axes.
+// The same sums in the same order, so the same hits to the bit.
+bool rayMesh(const btBvhTriangleMeshShape& mesh, const btTransform& pose, const btVector3& from, const btVector3& to,
+             ShapeHit& out) {
+    struct Closest final : btTriangleRaycastCallback {
+        Closest(const btVector3& a, const btVector3& b, const btMatrix3x3& m)
+            : btTriangleRaycastCallback(a, b, kF_UseGjkConvexCastRaytest), basis(m) {}
+        const btMatrix3x3& basis;
+        bool found = false;
+        btScalar closest = 1;
+        btVector3 normal{0, 1, 0};
+        btScalar reportHit(const btVector3& n, btScalar f, int, int) override {
+            if (f >= closest) return closest;
+            closest = f;
+            found = true;
+            normal = basis * n;
+            return f;
+        }
+    };
+    btTransform toMesh = pose.inverse();
+    btVector3 a = toMesh * from, b = toMesh * to;
+    Closest ray(a, b, pose.getBasis());
+    const_cast<btBvhTriangleMeshShape&>(mesh).performRaycast(&ray, a, b);
+    if (!ray.found) return false;
+    out.fraction = ray.closest;
+    out.normal = ray.normal;
+    return true;
+}
+
 // Segment from + s*d against triangle abc, either side; s in [0, 1].
 bool rayTriangle(const btVector3& from, const btVector3& d, const btVector3& a, const btVector3& b,
                  const btVector3& c, float& s) {
@@ -188,10 +220,16 @@ bool rayCell(const TerrainField& field, const btVector3& from, const btVector3& 
 bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVector3& to, ShapeHit& out) {
     btVector3 mn, mx;
     field.localBounds(mn, mx);
-    btScalar enter = 1, back = 1;   // in: the longest fraction looked at
-    btVector3 unused;
-    if (!btRayAabb(from, to, mn, mx, enter, unused)) return false;
-    btRayAabb(to, from, mn, mx, back, unused);   // where it leaves, from the far end
+    btScalar enter = 0, back = 0;
+    // A segment with both ends inside the bounds (the wheels', the downward sensors') enters
+    // at its start and leaves at its end, as the box tests below would find.
+    const btVector3 half = (mx - mn) * btScalar(0.5), centre = (mx + mn) * btScalar(0.5);
+    if (btOutcode(from - centre, half) != 0 || btOutcode(to - centre, half) != 0) {
+        enter = back = 1;   // in: the longest fraction looked at
+        btVector3 unused;
+        if (!btRayAabb(from, to, mn, mx, enter, unused)) return false;
+        btRayAabb(to, from, mn, mx, back, unused);   // where it leaves, from the far end
+    }
     float leave = float(1 - back);
     const int n = field.cells();
     btVector3 corner = field.vertex(0, 0);
@@ -294,7 +332,6 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
     std::vector<Candidate>& found = candidates;
     found.clear();
     tree.walk(from, to, inverse, signs, len, kEntrySlack, [this](const btCollisionObject& o) { visit(o); });
-    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.enter < b.enter; });
     const float slack = kEntrySlack / len;
     for (const Candidate& c : found) {
         if (hit && c.enter > fraction + slack) break;
@@ -307,7 +344,13 @@ void RayQuery::visit(const btCollisionObject& object) {
     const Handle* h = handleOf(&object);
     if (!h || h->trigger || (skip && h->body == skip)) return;
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    candidates.push_back({entryFraction(from_, to_ - from_, proxy->m_aabbMin, proxy->m_aabbMax), &object, h});
+    // Kept in order of entry as they come: a ray finds a handful.
+    std::vector<Candidate>& found = candidates;
+    Candidate c{entryFraction(from_, to_ - from_, proxy->m_aabbMin, proxy->m_aabbMax), &object, h};
+    found.push_back(c);
+    size_t k = found.size() - 1;
+    for (; k > 0 && found[k - 1].enter > c.enter; --k) found[k] = found[k - 1];
+    found[k] = c;
 }
 
 void RayQuery::test(const btCollisionObject& obj, const Handle& handle) {
@@ -357,6 +400,10 @@ void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object
             btScalar enter = 1;
             btVector3 unused;
             if (!btRayAabb(from_, to_, mn, mx, enter, unused)) return;
+            if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+                found = rayMesh(static_cast<const btBvhTriangleMeshShape&>(shape), pose, from_, to_, got);
+                break;
+            }
             BulletShapeRay ray(pose);
             btTransform a(btMatrix3x3::getIdentity(), from_), b(btMatrix3x3::getIdentity(), to_);
             btCollisionObjectWrapper wrap(nullptr, &shape, &object, pose, -1, -1);
