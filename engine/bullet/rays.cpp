@@ -1,7 +1,6 @@
 // Ray casts: the broadphase finds the objects whose bounds the ray crosses, then boxes,
 // spheres and capsules are intersected exactly here, and meshes by Bullet.
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
-#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "engine/bullet/bullet_physics.h"
+#include "engine/bullet/shape_rays.h"
 #include "engine/object.h"
 
 namespace eng {
@@ -22,12 +22,6 @@ bool onLayers(const Collider& c, uint32_t mask) {
     int layer = c.object().layer();
     return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
 }
-
-// A hit as a fraction of the segment and a normal in the shape's frame.
-struct ShapeHit {
-    float fraction = 0;
-    btVector3 normal{0, 1, 0};
-};
 
 // Slab test of the segment from + s*d (s in [0, 1]) against the box of half extents `half`,
 // all in the box's frame. A segment starting inside does not hit it.
@@ -135,37 +129,6 @@ struct BulletShapeRay final : btCollisionWorld::RayResultCallback {
         return r.m_hitFraction;
     }
 };
-
-// A triangle mesh's own walk through its tree, as Bullet's world-level ray test runs it
-// (without the point shape and wrappers it sets up around it): the segment taken into the
-// mesh's frame through the inverse pose, the closest hit kept, its normal in world axes.
-// The same sums in the same order, so the same hits to the bit.
-bool rayMesh(const btBvhTriangleMeshShape& mesh, const btTransform& pose, const btVector3& from, const btVector3& to,
-             ShapeHit& out) {
-    struct Closest final : btTriangleRaycastCallback {
-        Closest(const btVector3& a, const btVector3& b, const btMatrix3x3& m)
-            : btTriangleRaycastCallback(a, b, kF_UseGjkConvexCastRaytest), basis(m) {}
-        const btMatrix3x3& basis;
-        bool found = false;
-        btScalar closest = 1;
-        btVector3 normal{0, 1, 0};
-        btScalar reportHit(const btVector3& n, btScalar f, int, int) override {
-            if (f >= closest) return closest;
-            closest = f;
-            found = true;
-            normal = basis * n;
-            return f;
-        }
-    };
-    btTransform toMesh = pose.inverse();
-    btVector3 a = toMesh * from, b = toMesh * to;
-    Closest ray(a, b, pose.getBasis());
-    const_cast<btBvhTriangleMeshShape&>(mesh).performRaycast(&ray, a, b);
-    if (!ray.found) return false;
-    out.fraction = ray.closest;
-    out.normal = ray.normal;
-    return true;
-}
 
 // Segment from + s*d against triangle abc, either side; s in [0, 1].
 bool rayTriangle(const btVector3& from, const btVector3& d, const btVector3& a, const btVector3& b,
