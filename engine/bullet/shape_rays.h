@@ -15,8 +15,7 @@ struct ShapeHit {
 // A triangle mesh's own walk through its tree, as Bullet's world-level ray test runs it
 // (without the point shape and wrappers it sets up around it): the segment from..to, in
 // world axes, taken into the mesh's frame through the inverse pose, the closest hit kept,
-// its normal in world axes. The same sums in the same order, so the same hits to the bit;
-// only the tree walk is spared the part of the segment beyond the mesh's bounds.
+// its normal in world axes. The same sums in the same order, so the same hits to the bit.
 bool rayMesh(const btBvhTriangleMeshShape& mesh, const btTransform& pose, const btVector3& from, const btVector3& to,
              ShapeHit& out);
 
