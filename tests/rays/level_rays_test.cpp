@@ -243,12 +243,28 @@ TEST_P(LevelRays, MeshesAreHitAsBulletsWorldLevelRayTestHitsThem) {
         btVector3 mn, mx;
         m.shape->getAabb(m.pose, mn, mx);
         btVector3 size = mx - mn;
-        for (int n = 0; n < 400; ++n, ++rays) {
+        for (int n = 0; n < 800; ++n, ++rays) {
             // From around the mesh at a point of its box, or along it.
             btVector3 target(uniform(mn.x(), mx.x()), uniform(mn.y(), mx.y()), uniform(mn.z(), mx.z()));
             btVector3 from = target + btVector3(uniform(-1, 1), uniform(-0.3f, 1), uniform(-1, 1)) * (size.length() + 2);
             if (n % 4 == 0) from = btVector3(target.x(), mx.y() + uniform(0.1f, 50), target.z());
             btVector3 to = from + (target - from) * uniform(0.5f, 3);
+            switch (n % 8) {
+                case 1:   // a downward sensor's: 10 km, barely off the vertical
+                    from = btVector3(target.x(), mx.y() + uniform(0.1f, 20), target.z());
+                    to = from + btVector3(uniform(-0.2f, 0.2f), -1, uniform(-0.2f, 0.2f)).normalized() * 10000;
+                    break;
+                case 3:   // level, along the top or through the mesh, from far off
+                    from = btVector3(mn.x() - uniform(1, 200), n % 16 == 3 ? mx.y() : target.y(), target.z());
+                    to = btVector3(mx.x() + uniform(1, 200), from.y(), target.z() + uniform(-1, 1));
+                    break;
+                case 5:   // short, from inside the bounds
+                    from = target;
+                    to = target + btVector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)) * 2;
+                    break;
+                default:
+                    break;
+            }
             ShapeHit direct;
             bool got = rayMesh(*m.shape, m.pose, from, to, direct);
             WorldLevelRay ray;
