@@ -99,14 +99,14 @@ public:
 private:
     static constexpr int kMostCells = 24;
     // The cells holding a coordinate range's ends, clamped to the grid (an end past the
-    // grid's far side gives an empty range).
+    // grid's far side, or not a number, gives an empty range).
     int first(btScalar lo, btScalar origin, int n) const {
         btScalar g = (lo - origin) * inverseCell_;
-        return g <= 0 ? 0 : g >= btScalar(n) ? n : int(g);
+        return !(g > 0) ? 0 : g >= btScalar(n) ? n : int(g);
     }
     int last(btScalar hi, btScalar origin, int n) const {
         btScalar g = (hi - origin) * inverseCell_;
-        return g < 0 ? -1 : g >= btScalar(n) ? n - 1 : int(g);
+        return !(g >= 0) ? -1 : g >= btScalar(n) ? n - 1 : int(g);
     }
 
     btScalar pad_ = 0;

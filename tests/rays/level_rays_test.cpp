@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -151,10 +152,23 @@ TEST_P(LevelRays, TheTreeFindsWhatBulletsTreeWalkFinds) {
 
     btAlignedObjectArray<const btDbvtNode*> stack;
     std::vector<const btCollisionObject*> got, want;
+    // Now and then a ray from far outside the level, or from nowhere at all (not a number).
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const btVector3 odd[][2] = {
+        {{nan, 10, 0}, {nan, -100, 0}},
+        {{0, nan, 0}, {0, -100, 0}},
+        {{1e7f, 50, 1e7f}, {1e7f, -9950, 1e7f}},
+        {{-5e6f, 20, 30}, {5e6f, 20, 30}},
+        {{rays.lo.x() - 5000, 10, rays.lo.z() - 5000}, {rays.hi.x() + 5000, -10, rays.hi.z() + 5000}},
+    };
     auto compare = [&](int count, const char* stage) {
         for (int n = 0; n < count; ++n) {
             btVector3 from, to;
             rays.make(from, to);
+            if (n % 1000 < 5) {
+                from = odd[n % 1000][0];
+                to = odd[n % 1000][1];
+            }
             WalkArgs a(from, to);
             const float slack = 0.01f;
             got.clear();
