@@ -9,6 +9,22 @@ constexpr btScalar kLooseMargin = 0.1f;
 constexpr btScalar kLooseAhead = 2;
 }  // namespace
 
+btDbvt& ObjectTree::holder(const btDbvtNode* leaf) {
+    while (leaf->parent) leaf = leaf->parent;
+    return leaf == still_.m_root ? still_ : tree_;
+}
+
+void ObjectTree::listMovers() const {
+    struct Collect final : btDbvt::ICollide {
+        explicit Collect(std::vector<const btDbvtNode*>& o) : out(o) {}
+        std::vector<const btDbvtNode*>& out;
+        void Process(const btDbvtNode* n) override { out.push_back(n); }
+    } collect(movers_);
+    movers_.clear();
+    if (tree_.m_root) btDbvt::enumLeaves(tree_.m_root, collect);
+    moversStale_ = false;
+}
+
 void ObjectTree::put(const btCollisionObject& object, btDbvtNode*& leaf, bool loose) {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (!proxy) {
@@ -16,24 +32,39 @@ void ObjectTree::put(const btCollisionObject& object, btDbvtNode*& leaf, bool lo
         return;
     }
     btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    auto* data = const_cast<btCollisionObject*>(&object);
     if (!leaf) {
-        leaf = tree_.insert(box, const_cast<btCollisionObject*>(&object));
+        // A moving object comes in among the movers, any other as a still one.
+        leaf = (loose ? tree_ : still_).insert(box, data);
+        changed_ = true;
+        gridStale_ = gridStale_ || !loose;
+        moversStale_ = moversStale_ || loose;
+        return;
+    }
+    if (loose && leaf->volume.Contain(box)) return;
+    if (!loose && leaf->volume.Mins() == box.Mins() && leaf->volume.Maxs() == box.Maxs()) return;
+    if (&holder(leaf) == &still_) {
+        // It moved: from now on it is one of the movers.
+        still_.remove(leaf);
+        gridStale_ = moversStale_ = true;
+        leaf = tree_.insert(box, data);
         changed_ = true;
         return;
     }
     if (loose) {
-        if (leaf->volume.Contain(box)) return;
         btVector3 ahead = (box.Center() - leaf->volume.Center()) * kLooseAhead;
         tree_.update(leaf, box, ahead, kLooseMargin);
         return;
     }
-    if (leaf->volume.Mins() == box.Mins() && leaf->volume.Maxs() == box.Maxs()) return;
     tree_.update(leaf, box);
 }
 
 void ObjectTree::drop(btDbvtNode*& leaf) {
     if (!leaf) return;
-    tree_.remove(leaf);
+    btDbvt& home = holder(leaf);
+    gridStale_ = gridStale_ || &home == &still_;
+    moversStale_ = moversStale_ || &home == &tree_;
+    home.remove(leaf);
     leaf = nullptr;
     changed_ = true;
 }
@@ -42,6 +73,7 @@ void ObjectTree::settle() {
     if (!changed_) return;
     changed_ = false;
     tree_.optimizeTopDown(2);
+    still_.optimizeTopDown(2);
 }
 
 }  // namespace eng

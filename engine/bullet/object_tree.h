@@ -3,11 +3,15 @@
 // the triggers, which sweeps look in. The broadphase's own trees hold both kinds together
 // (triggers are most of a level's objects: pickups, volumes) and grow lopsided as objects
 // settle into the fixed one; a ray skips every trigger, and a sweep looks for nothing else.
+// Objects that never moved since they came in (the scenery) are kept apart from those that
+// move, and rays find them through a grid over the ground (see StillGrid).
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
+#include "engine/bullet/still_grid.h"
 
 namespace eng {
 
@@ -22,7 +26,11 @@ public:
     // bounds (`loose`), so that it is moved only once it leaves them.
     void put(const btCollisionObject& object, btDbvtNode*& leaf, bool loose = false);
     void drop(btDbvtNode*& leaf);
-    void clear() { tree_.clear(); }
+    void clear() {
+        tree_.clear();
+        still_.clear();
+        gridStale_ = moversStale_ = true;
+    }
     // Restructured for walks once objects came or went.
     void settle();
 
@@ -33,7 +41,22 @@ public:
               float slack, Visit&& visit) const {
         Policy<Visit> policy(visit);
         btVector3 grow(slack, slack, slack);
-        tree_.rayTestInternal(tree_.m_root, from, to, inverse, signs, length, -grow, grow, stack_, policy);
+        auto visitLeaf = [&](const btDbvtNode* n) { visit(*static_cast<const btCollisionObject*>(n->data)); };
+        const RaySpan ray(from, to, inverse, signs, length, slack);
+        // The few movers are each given the test a tree walk gives its nodes: a walk would
+        // open about as many nodes as there are movers.
+        if (tree_.m_leaves <= kFewMovers) {
+            if (moversStale_) listMovers();
+            for (const btDbvtNode* leaf : movers_) StillGrid::rayTest(leaf, ray, visitLeaf);
+        } else {
+            tree_.rayTestInternal(tree_.m_root, from, to, inverse, signs, length, -grow, grow, stack_, policy);
+        }
+        if (gridStale_) {
+            grid_.build(still_, kGridPad);
+            gridStale_ = false;
+        }
+        if (!grid_.walk(ray, visitLeaf))
+            still_.rayTestInternal(still_.m_root, from, to, inverse, signs, length, -grow, grow, stack_, policy);
     }
     // Whether any object whose leaf overlaps the box is one that `accept` takes.
     template <class Accept> bool any(const btVector3& mn, const btVector3& mx, Accept&& accept) const {
@@ -45,7 +68,9 @@ public:
                 found = found || accept(*static_cast<const btCollisionObject*>(n->data));
             }
         } find(accept);
-        tree_.collideTV(tree_.m_root, btDbvtVolume::FromMM(mn, mx), find);
+        btDbvtVolume box = btDbvtVolume::FromMM(mn, mx);
+        tree_.collideTV(tree_.m_root, box, find);
+        if (!find.found) still_.collideTV(still_.m_root, box, find);
         return find.found;
     }
 
@@ -55,7 +80,18 @@ private:
         Visit& visit;
         void Process(const btDbvtNode* n) override { visit(*static_cast<const btCollisionObject*>(n->data)); }
     };
-    btDbvt tree_;
+    // How far beyond its bounds the grid lists a leaf: more than any walk grows them.
+    static constexpr btScalar kGridPad = 0.5f;
+    static constexpr int kFewMovers = 24;
+    // The tree holding a leaf: the one whose root it hangs from.
+    btDbvt& holder(const btDbvtNode* leaf);
+    void listMovers() const;
+    btDbvt tree_;    // what moves, or has moved
+    btDbvt still_;   // what has not moved since it came in
+    mutable StillGrid grid_;
+    mutable bool gridStale_ = true;
+    mutable std::vector<const btDbvtNode*> movers_;   // the leaves of `tree_`
+    mutable bool moversStale_ = true;
     mutable btAlignedObjectArray<const btDbvtNode*> stack_;
     bool changed_ = false;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/bullet/bullet_physics.h"
+#include "engine/bullet/shape_rays.h"
 #include "engine/object.h"
 
 namespace eng {
@@ -21,12 +22,6 @@ bool onLayers(const Collider& c, uint32_t mask) {
     int layer = c.object().layer();
     return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
 }
-
-// A hit as a fraction of the segment and a normal in the shape's frame.
-struct ShapeHit {
-    float fraction = 0;
-    btVector3 normal{0, 1, 0};
-};
 
 // Slab test of the segment from + s*d (s in [0, 1]) against the box of half extents `half`,
 // all in the box's frame. A segment starting inside does not hit it.
@@ -188,10 +183,16 @@ bool rayCell(const TerrainField& field, const btVector3& from, const btVector3& 
 bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVector3& to, ShapeHit& out) {
     btVector3 mn, mx;
     field.localBounds(mn, mx);
-    btScalar enter = 1, back = 1;   // in: the longest fraction looked at
-    btVector3 unused;
-    if (!btRayAabb(from, to, mn, mx, enter, unused)) return false;
-    btRayAabb(to, from, mn, mx, back, unused);   // where it leaves, from the far end
+    btScalar enter = 0, back = 0;
+    // A segment with both ends inside the bounds (the wheels', the downward sensors') enters
+    // at its start and leaves at its end, as the box tests below would find.
+    const btVector3 half = (mx - mn) * btScalar(0.5), centre = (mx + mn) * btScalar(0.5);
+    if (btOutcode(from - centre, half) != 0 || btOutcode(to - centre, half) != 0) {
+        enter = back = 1;   // in: the longest fraction looked at
+        btVector3 unused;
+        if (!btRayAabb(from, to, mn, mx, enter, unused)) return false;
+        btRayAabb(to, from, mn, mx, back, unused);   // where it leaves, from the far end
+    }
     float leave = float(1 - back);
     const int n = field.cells();
     btVector3 corner = field.vertex(0, 0);
@@ -294,7 +295,6 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
     std::vector<Candidate>& found = candidates;
     found.clear();
     tree.walk(from, to, inverse, signs, len, kEntrySlack, [this](const btCollisionObject& o) { visit(o); });
-    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.enter < b.enter; });
     const float slack = kEntrySlack / len;
     for (const Candidate& c : found) {
         if (hit && c.enter > fraction + slack) break;
@@ -307,7 +307,13 @@ void RayQuery::visit(const btCollisionObject& object) {
     const Handle* h = handleOf(&object);
     if (!h || h->trigger || (skip && h->body == skip)) return;
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    candidates.push_back({entryFraction(from_, to_ - from_, proxy->m_aabbMin, proxy->m_aabbMax), &object, h});
+    // Kept in order of entry as they come: a ray finds a handful.
+    std::vector<Candidate>& found = candidates;
+    Candidate c{entryFraction(from_, to_ - from_, proxy->m_aabbMin, proxy->m_aabbMax), &object, h};
+    found.push_back(c);
+    size_t k = found.size() - 1;
+    for (; k > 0 && found[k - 1].enter > c.enter; --k) found[k] = found[k - 1];
+    found[k] = c;
 }
 
 void RayQuery::test(const btCollisionObject& obj, const Handle& handle) {
@@ -357,6 +363,10 @@ void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object
             btScalar enter = 1;
             btVector3 unused;
             if (!btRayAabb(from_, to_, mn, mx, enter, unused)) return;
+            if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+                found = rayMesh(static_cast<const btBvhTriangleMeshShape&>(shape), pose, from_, to_, got);
+                break;
+            }
             BulletShapeRay ray(pose);
             btTransform a(btMatrix3x3::getIdentity(), from_), b(btMatrix3x3::getIdentity(), to_);
             btCollisionObjectWrapper wrap(nullptr, &shape, &object, pose, -1, -1);
