@@ -14,4 +14,7 @@ public:
     void onTriggerEnter(eng::Collider& other) override;
     void onVisible() override { setEnabled(true); }
     void onInvisible() override { setEnabled(false); }
+
+private:
+    eng::SteadyTurn turn_;
 };

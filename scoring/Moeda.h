@@ -26,4 +26,7 @@ public:
     void onInvisible() override { setEnabled(false); }
 
     static void describe(eng::ClassBuilder<Moeda>& c);
+
+private:
+    eng::SteadyTurn turn_;
 };
