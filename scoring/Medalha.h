@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/physics.h"
 #include "state/shared_state.h"
 
