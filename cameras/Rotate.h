@@ -2,10 +2,14 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/math.h"
 
 class Rotate : public eng::Component {
 public:
     int speed = 1;   // degrees per second
 
     void onFrame() override;
+
+private:
+    eng::SteadyTurn turn_;   // the same angle every frame of a steady frame rate
 };

@@ -2,6 +2,7 @@
 // World y is up, the course runs along +z; angles are degrees unless named *Rad.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -74,10 +75,40 @@ inline Vec3 operator*(Quat q, Vec3 v) {
     Vec3 t = cross(u, v) * 2.0f;
     return v + t * q.w + cross(u, t);
 }
-Quat inverse(Quat q);                    // conjugate of a unit quaternion
-Quat normalize(Quat q);
-float dot(Quat a, Quat b);
+// Inline, as the product above: every pose set in world space goes through them.
+inline Quat inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }   // conjugate of a unit quaternion
+inline float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline Quat normalize(Quat q) {
+    float len = std::sqrt(dot(q, q));
+    if (!(len > 1e-12f)) return Quat::identity();
+    float k = 1.0f / len;
+    return {q.x * k, q.y * k, q.z * k, q.w * k};
+}
 Quat angleAxis(float degrees, Vec3 axis);
+// angleAxis of the last angle and axis asked for, kept until either changes (compared by
+// their bits): a prop that turns by the same step every frame pays for it once.
+class SteadyTurn {
+public:
+    Quat about(Vec3 axis, float degrees) {
+        const Key k{std::bit_cast<uint32_t>(degrees), std::bit_cast<uint32_t>(axis.x),
+                    std::bit_cast<uint32_t>(axis.y), std::bit_cast<uint32_t>(axis.z)};
+        if (!known_ || !(k == key_)) {
+            key_ = k;
+            turn_ = angleAxis(degrees, axis);
+            known_ = true;
+        }
+        return turn_;
+    }
+
+private:
+    struct Key {
+        uint32_t degrees, x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    Key key_{};
+    Quat turn_{};
+    bool known_ = false;
+};
 // Turns z degrees about Z, then x about X, then y about Y.
 Quat fromEuler(Vec3 degrees);
 inline Quat fromEuler(float x, float y, float z) { return fromEuler(Vec3{x, y, z}); }

@@ -49,6 +49,8 @@ public:
     // Turns by Euler angles (degrees, z then x then y) about own or world axes.
     void rotate(Vec3 eulerDegrees, Space space = Space::Self);
     void rotate(Vec3 axis, float degrees, Space space = Space::Self);
+    // Turns by a rotation, about own axes (applied after the current one) or world axes.
+    void rotate(Quat r, Space space = Space::Self);
     void lookAt(Vec3 point, Vec3 up = Vec3::up());
 
     // --- hierarchy ---
@@ -80,6 +82,8 @@ private:
     void invalidate(uint64_t version);
     // Marks this pose and every ancestor's as looked at.
     void touch() const;
+    // Whether every ancestor's local rotation is exactly the identity.
+    bool ancestorsUnrotated() const;
     Vec3 localPos_{};
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/physics.h"
 #include "state/shared_state.h"
 
@@ -14,4 +15,7 @@ public:
     void onTriggerEnter(eng::Collider& other) override;
     void onVisible() override { setEnabled(true); }
     void onInvisible() override { setEnabled(false); }
+
+private:
+    eng::SteadyTurn turn_;
 };

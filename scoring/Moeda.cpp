@@ -30,10 +30,10 @@ void Moeda::onStart() {
 
 void Moeda::onStep() {
     coinSound->setVolume(AjusteSom_static::SFXVolume);
-    eng::Color c = material->color();
-    transform().rotate(eng::Vec3::up(), rotacao, eng::Space::Self);
+    transform().rotate(turn_.about(eng::Vec3::up(), rotacao), eng::Space::Self);
     if (animar) {
         transform().translate(eng::Vec3::up() * (kRiseSpeed * world().deltaTime()), eng::Space::Self);
+        const eng::Color c = material->color();
         material->setColor(eng::lerp(c, eng::Color(c.r, c.g, c.b, 0), 0.1f));
     }
 }

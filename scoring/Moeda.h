@@ -4,6 +4,7 @@
 
 #include "engine/audio.h"
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/ref.h"
 #include "engine/renderer.h"
@@ -26,4 +27,7 @@ public:
     void onInvisible() override { setEnabled(false); }
 
     static void describe(eng::ClassBuilder<Moeda>& c);
+
+private:
+    eng::SteadyTurn turn_;
 };

@@ -26,9 +26,9 @@ void combustivel::onStart() {
 
 void combustivel::onFrame() {
     galaoSound->setVolume(AjusteSom_static::SFXVolume);
-    eng::Color c = materialTextura->color();
-    transform().rotate(eng::Vec3::up(), float(rotacao), eng::Space::World);
+    transform().rotate(turn_.about(eng::Vec3::up(), float(rotacao)), eng::Space::World);
     if (animar) {
+        const eng::Color c = materialTextura->color();
         materialTextura->setColor(eng::lerp(c, eng::Color(c.r, c.g, c.b, 0), 0.1f));
         transform().translate(eng::Vec3::up() * (kRiseSpeed * world().deltaTime()), eng::Space::World);
     }

@@ -5,6 +5,7 @@
 
 #include "engine/audio.h"
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/ref.h"
 #include "engine/renderer.h"
@@ -22,4 +23,7 @@ public:
     void onTriggerEnter(eng::Collider& other) override;
     void onVisible() override { setEnabled(true); }
     void onInvisible() override { setEnabled(false); }
+
+private:
+    eng::SteadyTurn turn_;
 };

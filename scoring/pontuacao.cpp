@@ -1,6 +1,8 @@
 #include "scoring/pontuacao.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/math.h"
@@ -43,6 +45,23 @@ void setMessage(eng::Ref<eng::Text>& label, const game_state::Text& text, eng::C
     if (!label) return;
     label->color = colour;
     setText(label, text ? std::string_view(*text) : std::string_view());
+}
+
+// What printf's "%.2f" writes for a float, to the character. A float times 100 is exact in a
+// double (24 + 7 significant bits), so rounding that to a whole number, ties to even as
+// printf rounds exact ties, gives the very hundredths; huge values, infinities and NaN go
+// through to_chars, which also writes as printf does, only slower.
+char* hundredths(char* first, char* last, float v) {
+    const double h = std::nearbyint(double(v) * 100.0);
+    if (!(std::fabs(h) < 1e15)) return std::to_chars(first, last, double(v), std::chars_format::fixed, 2).ptr;
+    if (std::signbit(v)) *first++ = '-';
+    const auto whole = static_cast<uint64_t>(std::fabs(h));
+    first = std::to_chars(first, last, whole / 100).ptr;
+    const unsigned cents = unsigned(whole % 100);
+    *first++ = '.';
+    *first++ = char('0' + cents / 10);
+    *first++ = char('0' + cents % 10);
+    return first;
 }
 
 // The triangle wave 0 -> 1 -> 0 over a period of 2.
@@ -92,13 +111,14 @@ void pontuacao::onFrame() {
     else
         startTime = now;
 
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2fs", double(contagemTempo));
-    setText(tempo, buf);
-    setText(tempo2, buf);
-    std::snprintf(buf, sizeof buf, "%d", moedas);
-    setText(contagemmoedas, buf);
-    setText(contagemmoedas2, buf);
+    char buf[48];
+    char* end = hundredths(buf, buf + sizeof buf - 1, contagemTempo);
+    *end++ = 's';
+    setText(tempo, {buf, size_t(end - buf)});
+    setText(tempo2, {buf, size_t(end - buf)});
+    end = std::to_chars(buf, buf + sizeof buf, moedas).ptr;
+    setText(contagemmoedas, {buf, size_t(end - buf)});
+    setText(contagemmoedas2, {buf, size_t(end - buf)});
 
     fuelBar(now);
 

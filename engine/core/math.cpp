@@ -73,17 +73,6 @@ Vec3 normalize(Vec3 v) {
 
 // ---- Quaternions ----
 
-Quat inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
-
-float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-
-Quat normalize(Quat q) {
-    float len = std::sqrt(dot(q, q));
-    if (!(len > 1e-12f)) return Quat::identity();
-    float k = 1.0f / len;
-    return {q.x * k, q.y * k, q.z * k, q.w * k};
-}
-
 namespace {
 // Turns asked for, remembered by their exact bits in slots picked by those bits: spinning
 // props ask for the same angle about the same axis every step, and the sine and cosine

@@ -1,6 +1,9 @@
 #include "engine/transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/object.h"
 #include "engine/world.h"
@@ -140,12 +143,44 @@ void Transform::rotate(Vec3 eulerDegrees, Space space) {
         setRotation(r * rotation());
 }
 
-void Transform::rotate(Vec3 axis, float degrees, Space space) {
-    Quat r = angleAxis(degrees, axis);
-    if (space == Space::Self)
+void Transform::rotate(Vec3 axis, float degrees, Space space) { rotate(angleAxis(degrees, axis), space); }
+
+namespace {
+// Exactly (0, 0, 0, 1), positive zeros: composing with it, on either side and inverted or
+// not, gives back the other factor's bits whenever those are plain (below).
+bool isIdentityBits(Quat q) {
+    return std::bit_cast<uint32_t>(q.x) == 0 && std::bit_cast<uint32_t>(q.y) == 0 &&
+           std::bit_cast<uint32_t>(q.z) == 0 && q.w == 1.0f;
+}
+// Finite, and no component a negative zero: each component of identity * q is then the
+// component plus or minus zero products, which leaves it as it was.
+bool isPlain(float f) { return std::isfinite(f) && std::bit_cast<uint32_t>(f) != 0x80000000u; }
+bool isPlain(Quat q) { return isPlain(q.x) && isPlain(q.y) && isPlain(q.z) && isPlain(q.w); }
+}  // namespace
+
+bool Transform::ancestorsUnrotated() const {
+    for (const Transform* p = parent_; p; p = p->parent_)
+        if (!isIdentityBits(p->localRot_)) return false;
+    return true;
+}
+
+void Transform::rotate(Quat r, Space space) {
+    if (space == Space::Self) {
         setLocalRotation(localRot_ * r);
-    else
-        setRotation(r * rotation());
+        return;
+    }
+    if (parent_ && ancestorsUnrotated()) {
+        // Under unrotated parents the world turn is the local one: composing through the
+        // chain and undoing the parent's rotation would hand back these very bits.
+        const Quat q = r * localRot_;
+        if (isPlain(localRot_) && isPlain(q)) {
+            touch();   // as reading the world rotation would
+            localRot_ = normalize(q);
+            markDirty();
+            return;
+        }
+    }
+    setRotation(r * rotation());
 }
 
 void Transform::lookAt(Vec3 point, Vec3 up) { setRotation(lookRotation(point - position(), up)); }

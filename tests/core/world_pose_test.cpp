@@ -162,4 +162,71 @@ TEST(WorldPose, PartlyReadBeforeTheChangesAbove) {
     }
 }
 
+// A turn about world axes gives the bits of the general formula, set the world rotation to
+// the turn composed with the current one, whatever the parents: unrotated ones (the fuel
+// cans' holders) included, with negative zeros in the pose or in the turn. The pose's
+// version and its children follow the turn in every case.
+TEST(WorldPose, AWorldTurnIsTheWorldRotationComposedWithItBitForBit) {
+    eng::debugLog().setEcho(nullptr);
+    struct Case {
+        const char* what;
+        int depth;            // unrotated parents above the turned one
+        Quat parentTurn;      // the top parent's own rotation
+        Quat local;           // the turned one's rotation before
+        Quat turn;
+    };
+    const Quat id = Quat::identity();
+    const Case cases[] = {
+        {"no parent", 0, id, eng::angleAxis(30, Vec3::up()), eng::angleAxis(2, Vec3::up())},
+        {"one unrotated parent", 1, id, eng::angleAxis(30, Vec3::up()), eng::angleAxis(2, Vec3::up())},
+        {"two unrotated parents, a can's spin", 2, id, eng::angleAxis(358, Vec3::up()), eng::angleAxis(2, Vec3::up())},
+        {"two unrotated parents, a skewed turn", 2, id, eng::fromEuler(10, 20, 30), eng::angleAxis(-7, Vec3{1, 2, 0.5f})},
+        {"unrotated parents, a turn back", 2, id, id, eng::angleAxis(-2, Vec3::up())},
+        {"unrotated parents, a negative zero in the pose", 2, id, Quat{-0.f, 0.6f, 0, 0.8f}, eng::angleAxis(5, Vec3::up())},
+        {"unrotated parents, a half turn with a negative zero w", 2, id, id, Quat{0, 0, 1, -0.f}},
+        {"unrotated parents, a turn giving a negative zero", 1, id, Quat{0, 0, 0, 1}, Quat{0, -0.f, -0.6f, -0.8f}},
+        {"a parent turned by a negative zero", 1, Quat{-0.f, 0, 0, 1}, eng::angleAxis(30, Vec3::up()), Quat{0, 0, 1, -0.f}},
+        {"a rotated parent", 2, eng::fromEuler(0, 90, 0), eng::angleAxis(30, Vec3::up()), eng::angleAxis(2, Vec3::up())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::World world{eng::WorldServices{}};
+        // Twins: one turned by rotate, one by the formula.
+        Transform* turned[2];
+        Transform* kid[2];
+        for (int i = 0; i < 2; ++i) {
+            Transform* parent = nullptr;
+            for (int d = 0; d < c.depth; ++d) {
+                Transform& p = world.createObject("Holder", parent).transform();
+                p.setLocalPosition({1.5f * float(d + 1), 12, 640});
+                if (d == 0) p.setLocalRotation(c.parentTurn);
+                parent = &p;
+            }
+            turned[i] = &world.createObject("Turned", parent).transform();
+            turned[i]->setLocalRotation(c.local);
+            kid[i] = &world.createObject("Rib", turned[i]).transform();
+            kid[i]->setLocalPosition({0.4f, 1.1f, 0.25f});
+        }
+        for (int step = 0; step < 3; ++step) {
+            const uint64_t before[2] = {turned[0]->poseVersion(), kid[0]->poseVersion()};
+            const Vec3 kidBefore = kid[0]->position();
+            turned[0]->rotate(c.turn, eng::Space::World);
+            turned[1]->setRotation(c.turn * turned[1]->rotation());
+            EXPECT_EQ(bits(turned[0]->localRotation()), bits(turned[1]->localRotation()));
+            EXPECT_EQ(bits(turned[0]->rotation()), bits(turned[1]->rotation()));
+            EXPECT_EQ(bits(kid[0]->position()), bits(kid[1]->position()));
+            EXPECT_EQ(bits(kid[0]->rotation()), bits(kid[1]->rotation()));
+            EXPECT_NE(turned[0]->poseVersion(), before[0]);
+            EXPECT_NE(kid[0]->poseVersion(), before[1]);
+            EXPECT_NE(bits(kid[0]->position()), bits(kidBefore)) << "the rib goes round";
+        }
+        // The axis-and-angle form is the same turn.
+        if (c.turn == eng::angleAxis(2, Vec3::up())) {
+            turned[0]->rotate(Vec3::up(), 2, eng::Space::World);
+            turned[1]->rotate(c.turn, eng::Space::World);
+            EXPECT_EQ(bits(turned[0]->localRotation()), bits(turned[1]->localRotation()));
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // through a real World (no physics): a 0.02 s frame is one physics step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "cameras/Camera.h"
@@ -171,6 +172,46 @@ TEST_F(Scenery, FaceToCameraPointsItsFaceAtTheCameraInThePlane) {
     EXPECT_NEAR(f.y, 0, 1e-4f) << "upright";
     EXPECT_GT(eng::dot(f, to), 0.9999f);
     (void)cam;
+}
+
+// An upright board (under a holder turned about the vertical too) takes its yaw straight
+// from the direction to the camera: within a few float roundings (3e-5 degrees) of the
+// exact yaw all round the circle, level or steep, no further from the Euler round trip's
+// answer than that answer's own rounding (which grows as the view steepens), and exactly
+// upright.
+TEST_F(Scenery, AnUprightBoardFacesTheCameraAsTheEulerRoundTripDoes) {
+    eng::Object& cam = camera({0, 0, 0});
+    eng::Object& holder = world.createObject("Placas");
+    holder.transform().setPositionAndRotation({30, 2, -40}, eng::fromEuler(0, 25, 0));
+    eng::Object& board = world.createObject("Placa", &holder.transform());
+    board.transform().setLocalPosition({-200, 0.5f, 300});
+    board.add<FaceToCamera>();
+    const Vec3 at = board.transform().position();
+    for (int deg = 0; deg < 360; deg += 5) {
+        for (float rise : {0.f, 40.f, -15.f, 4000.f}) {
+            const double a = deg * 3.14159265358979 / 180 + 0.013;
+            const Vec3 to{float(150 * std::sin(a)), rise, float(150 * std::cos(a))};
+            cam.transform().setPosition(at + to);
+            frame();
+            SCOPED_TRACE(::testing::Message() << deg << " degrees, rise " << rise);
+            const eng::Quat q = board.transform().rotation();
+            EXPECT_EQ(q.x, 0);
+            EXPECT_EQ(q.z, 0);
+            const Vec3 seen = cam.transform().position() - at;
+            const double exact = std::atan2(double(seen.x), double(seen.z)) * 180 / 3.14159265358979;
+            EXPECT_LT(eng::angleBetween(q, eng::fromEuler(0, float(exact), 0)), 3e-5f);
+            const eng::Quat roundTrip = eng::fromEuler(0, eng::toEulerY(eng::lookRotation(seen)), 0);
+            EXPECT_LT(eng::angleBetween(q, roundTrip), rise > 1000 ? 2e-4f : 3e-5f);
+        }
+    }
+    // Straight above: no horizontal direction to face, so the round trip decides.
+    board.transform().setRotation(eng::Quat::identity());
+    cam.transform().setPosition(at + Vec3{0, 100, 0});
+    frame();
+    const Vec3 up = cam.transform().position() - at;
+    EXPECT_LT(eng::angleBetween(board.transform().rotation(),
+                                eng::fromEuler(0, eng::toEulerY(eng::lookRotation(up)), 0)),
+              3e-5f);
 }
 
 TEST_F(Scenery, LayersWithoutAnActiveCameraStayStill) {

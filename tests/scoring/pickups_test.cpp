@@ -1,6 +1,7 @@
 // Coins, medals and fuel cans flown through on the fixture course.
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "course.h"
 #include "engine/audio.h"
@@ -158,3 +159,40 @@ TEST(Pickups, SoundAtTheEffectsVolume) {
 }
 
 }  // namespace
+
+// Each pickup turns by its rotacao of this very step about the up axis, its own (coin,
+// medal) or the world's (can, whose holder is unrotated): also right after the rate changes
+// mid-flight, which a turn kept from earlier steps must not miss.
+namespace spin {
+TEST(Pickups, TurnByTheirCurrentRateEveryStep) {
+    struct Case {
+        const char* path;
+        bool world;   // about the world's up axis, else its own
+        std::function<void(eng::Object&, float)> setRate;
+    };
+    const Case cases[] = {
+        {"Moeda/Disco", false, [](eng::Object& o, float r) { o.get<Moeda>()->rotacao = r; }},
+        {"Medalha", false, [](eng::Object& o, float r) { o.getInChildren<Medalha>()->rotacao = r; }},
+        {"Galao/Lata", true, [](eng::Object& o, float r) { o.get<combustivel>()->rotacao = int(r); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        Course c;
+        c.step();
+        eng::Object& o = c.at(k.path);
+        eng::Transform& t = o.transform();
+        for (float rate : {3.f, 3.f, -7.f, -7.f, 0.f, 2.f}) {
+            k.setRate(o, rate);
+            const eng::Quat turn = eng::angleAxis(rate, Vec3::up());
+            const eng::Quat local = t.localRotation();
+            const eng::Quat parent = t.parent() ? t.parent()->rotation() : eng::Quat::identity();
+            const eng::Quat expected = k.world ? eng::normalize(eng::inverse(parent) * (turn * t.rotation()))
+                                               : eng::normalize(local * turn);
+            c.step();
+            const eng::Quat now = t.localRotation();
+            EXPECT_TRUE(now.x == expected.x && now.y == expected.y && now.z == expected.z && now.w == expected.w)
+                << "rate " << rate;
+        }
+    }
+}
+}  // namespace spin

@@ -96,6 +96,34 @@ TEST(Outcome, TheTimerHoldsAtACrashAndRestartsFromZeroWhenItClears) {
     EXPECT_EQ(w.label("HUD/Mensagem").text, "Você não pousou!!!");
 }
 
+// The HUD writes the timer and the coin count as printf's "%.2fs" and "%d" would, halfway
+// cases and long numbers included. Held by a crash, the timer shows exactly what was set.
+TEST(Outcome, TheTimerAndCoinLabelsReadAsPrintfWritesThem) {
+    ScoreWorld w("placar");
+    pontuacao_static::combustivel = 100;
+    Colidiu::colidiu = true;
+    struct Case {
+        float seconds;
+        int coins;
+    };
+    const Case cases[] = {{0, 0},          {0.125f, 1},      {0.375f, 9},      {2.675f, 10},
+                          {99.995f, -3},   {0.005f, 123},    {59.999996f, 7},  {1234567.8f, 2147483647},
+                          {1e20f, -2147483647 - 1}, {-0.004f, 42},  {-0.f, 5},        {-12.345f, 6},
+                          {9.99e12f, 8},   {3.4e38f, 11},    {1e-40f, 12}};
+    for (const Case& c : cases) {
+        pontuacao_static::contagemTempo = c.seconds;
+        pontuacao_static::moedas = c.coins;
+        w.frame();
+        char time[64], coins[16];
+        std::snprintf(time, sizeof time, "%.2fs", double(c.seconds));
+        std::snprintf(coins, sizeof coins, "%d", c.coins);
+        SCOPED_TRACE(time);
+        EXPECT_EQ(w.label("HUD/Caixa/Tempo").text, time);
+        EXPECT_EQ(w.label("HUD/Painel/Tempo").text, time);
+        EXPECT_EQ(w.label("HUD/Painel/Moedas").text, coins);
+    }
+}
+
 // Medals reach the store only with an outcome; from then on each frame saves, and a frame
 // with nothing new commits nothing. A later change (a doubled reward) is saved next frame.
 TEST(Outcome, TotalsReachTheStoreFileOnlyAtAnOutcomeAndOnlyWhenTheyChange) {
