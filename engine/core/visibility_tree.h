@@ -1,0 +1,93 @@
+// A box hierarchy over the renderers the visibility pass watches, culled against the
+// cameras' frusta top-down. A node wholly outside one plane settles all it holds as out of
+// that frustum, a node wholly inside every plane settles them as in; only items near a
+// boundary are tested one by one, and only those whose box is not their exact one are left
+// to the caller's exact test.
+//
+// The node and item tests use the very formula Frustum::intersects uses (the corner
+// farthest along the plane's normal, dotted with it, plus the plane's distance). Rounded
+// addition and multiplication are monotone, so a box held by a node never gets another
+// answer for a plane than the node's decisive one.
+//
+// Items that move leave the tree and are tested on their own; once they have kept their
+// box for a while, the next rebuild takes them in again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace eng {
+
+class VisibilityTree {
+public:
+    // Per item, after cull(): kIn, inside some frustum; kOut, outside all; otherwise
+    // kEdge is set: only the exact test can tell.
+    static constexpr uint8_t kOut = 0, kIn = 1, kEdge = 2;
+
+    // A new item, loose until the next rebuild; its index is reused only once removed.
+    // `exact`: the box is the item's own world box (not one sure to hold it).
+    int add(const Bounds& box, bool exact);
+    void remove(int item);
+    // The item's box as of `pass`. One in the tree whose box changed goes loose.
+    void update(int item, const Bounds& box, bool exact, uint64_t pass);
+
+    void cull(const std::vector<Frustum>& frusta, uint64_t pass);
+    uint8_t verdict(int item) const { return verdicts_[size_t(item)]; }
+
+    // For tests and measurements.
+    int treeItems() const { return inTree_; }
+    int looseItems() const { return int(loose_.size()); }
+    int rebuilds() const { return rebuilds_; }
+
+private:
+    // A box as six floats, mins then maxes, so a plane picks its corners by index.
+    struct Box6 {
+        float v[6];
+    };
+    static Box6 six(const Bounds& b);
+    // A plane with the indices of the box's farthest corner along its normal.
+    struct Side {
+        Frustum::Plane p;
+        int far[3], near[3];
+    };
+    struct Item {
+        Bounds box;
+        Box6 six;
+        uint64_t changedPass = 0;
+        int looseAt = -1;   // index in loose_, or -1 when in the tree (or free)
+        bool exact = false;
+        bool live = false;
+        bool listed = false;   // in order_ since the last rebuild
+        bool inTree = false;   // listed, and its box there still its own
+    };
+    struct Node {
+        Box6 box;
+        int first = 0, count = 0;   // the items it holds: order_[first, first + count)
+        int right = -1;             // the second child; the first follows the node; -1: a leaf
+    };
+
+    void makeLoose(int item);
+    void unloose(int item);
+    bool settled(const Item& it, uint64_t pass) const;
+    void rebuild(uint64_t pass);
+    int build(int first, int count);
+    void cullNode(int node, unsigned planes, uint8_t* hints);
+    void cullItem(int item, unsigned planes);
+
+    std::vector<Item> items_;
+    std::vector<int> free_;       // indices of removed items, reusable
+    std::vector<int> pendingFree_;   // removed while the tree still lists them
+    std::vector<int> loose_;
+    std::vector<int> order_;      // the tree's items, each node's a contiguous run
+    std::vector<Node> nodes_;
+    std::vector<uint8_t> verdicts_;
+    Side sides_[6];                 // of the frustum being culled
+    // Per node and frustum, the plane that last found the node out: tried first.
+    std::vector<uint8_t> hints_;
+    int inTree_ = 0;
+    int rebuilds_ = 0;
+};
+
+}  // namespace eng
