@@ -181,8 +181,11 @@ TEST_F(VisibilityPass, SaysAndTellsWhatEachBoxAgainstTheCamerasSays) {
         for (Thing& t : things) {
             switch (t.kind) {
             case Kind::Spinning:
+                t.part->transform().rotate(eng::Vec3{0, 1, 0.3f}, 5.f);
+                break;
             case Kind::SpinningUnderHolder:
                 t.part->transform().rotate(eng::Vec3{0, 1, 0.3f}, 5.f);
+                if (frame % 120 < 30) t.holder->transform().translate(t.velocity, eng::Space::World);
                 break;
             case Kind::Wandering:
                 if (frame % 90 < 60) t.holder->transform().translate(t.velocity, eng::Space::World);

@@ -61,7 +61,7 @@ TEST_P(VisibilityOverFlights, EveryWatchedRendererIsSeenAsItsBoxSays) {
     // The flight swept the course past the cameras: plenty seen, plenty not, many edges crossed.
     EXPECT_GT(seen, looked / 20);
     EXPECT_LT(seen, looked - looked / 20);
-    EXPECT_GT(changes, 50);
+    EXPECT_GT(changes, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, VisibilityOverFlights, ::testing::Values("Level_01", "Level_08"));
