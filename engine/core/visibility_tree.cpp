@@ -175,6 +175,7 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
     if (waiting > 2 + inTree_ / 16) rebuild(pass);
 
     std::fill(verdicts_.begin(), verdicts_.end(), kOut);
+    pass_ = pass;
     for (size_t fi = 0; fi < frusta.size() && !nodes_.empty(); ++fi) {
         const Frustum& f = frusta[fi];
         if (!finite(f)) {
@@ -197,7 +198,8 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
 }
 
 void VisibilityTree::cullNode(int node, unsigned planes, uint8_t* hints) {
-    const Node& n = nodes_[size_t(node)];
+    Node& n = nodes_[size_t(node)];
+    if (n.inPass == pass_) return;   // in already, by an earlier frustum
     const float* b = n.box.v;
     uint8_t* hint = hints ? hints + size_t(node) * kHintFrusta : nullptr;
     if (hint && (planes & (1u << *hint)) && sum(sides_[*hint].p, b, sides_[*hint].far) < 0) return;
@@ -212,6 +214,7 @@ void VisibilityTree::cullNode(int node, unsigned planes, uint8_t* hints) {
     }
     if (planes == 0) {
         for (int k = n.first; k < n.first + n.count; ++k) verdicts_[size_t(order_[size_t(k)])] |= kIn;
+        n.inPass = pass_;
         return;
     }
     if (n.right < 0) {
@@ -223,6 +226,7 @@ void VisibilityTree::cullNode(int node, unsigned planes, uint8_t* hints) {
 }
 
 void VisibilityTree::cullItem(int item, unsigned planes) {
+    if (verdicts_[size_t(item)] & kIn) return;
     const Item& it = items_[size_t(item)];
     const float* b = it.six.v;
     bool inside = true;

@@ -66,6 +66,7 @@ private:
         Box6 box;
         int first = 0, count = 0;   // the items it holds: order_[first, first + count)
         int right = -1;             // the second child; the first follows the node; -1: a leaf
+        uint64_t inPass = 0;        // the pass that found all it holds in an earlier frustum
     };
 
     void makeLoose(int item);
@@ -84,6 +85,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<uint8_t> verdicts_;
     Side sides_[6];                 // of the frustum being culled
+    uint64_t pass_ = 0;
     // Per node and frustum, the plane that last found the node out: tried first.
     std::vector<uint8_t> hints_;
     int inTree_ = 0;
