@@ -59,7 +59,7 @@ int VisibilityTree::add(const Bounds& box, bool exact) {
     } else {
         i = int(items_.size());
         items_.emplace_back();
-        verdicts_.push_back(kEdge);
+        verdicts_.push_back(Verdict(kEdge));
     }
     Item& it = items_[size_t(i)];
     it = Item{};
@@ -174,12 +174,12 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
         if (settled(items_[size_t(i)], pass)) ++waiting;
     if (waiting > 2 + inTree_ / 16) rebuild(pass);
 
-    std::fill(verdicts_.begin(), verdicts_.end(), kOut);
+    std::fill(verdicts_.begin(), verdicts_.end(), Verdict(kOut));
     pass_ = pass;
     for (size_t fi = 0; fi < frusta.size() && !nodes_.empty(); ++fi) {
         const Frustum& f = frusta[fi];
         if (!finite(f)) {
-            for (int i : order_) verdicts_[size_t(i)] |= kEdge;
+            for (int i : order_) verdicts_[size_t(i)] = Verdict(verdicts_[size_t(i)] | kEdge);
             continue;
         }
         for (int k = 0; k < 6; ++k) {
@@ -194,26 +194,29 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
         cullNode(0, 0x3f, fi < size_t(kHintFrusta) ? hints_.data() + fi : nullptr);
     }
     // What the tree holds for a loose item is out of date.
-    for (int i : loose_) verdicts_[size_t(i)] = kEdge;
+    for (int i : loose_) verdicts_[size_t(i)] = Verdict(kEdge);
 }
 
-void VisibilityTree::cullNode(int node, unsigned planes, uint8_t* hints) {
+void VisibilityTree::cullNode(int node, unsigned planes, uint16_t* hints) {
     Node& n = nodes_[size_t(node)];
     if (n.inPass == pass_) return;   // in already, by an earlier frustum
     const float* b = n.box.v;
-    uint8_t* hint = hints ? hints + size_t(node) * kHintFrusta : nullptr;
+    uint16_t* hint = hints ? hints + size_t(node) * kHintFrusta : nullptr;
     if (hint && (planes & (1u << *hint)) && sum(sides_[*hint].p, b, sides_[*hint].far) < 0) return;
     for (int k = 0; k < 6; ++k) {
         if (!(planes & (1u << k))) continue;
         const Side& s = sides_[k];
         if (sum(s.p, b, s.far) < 0) {
-            if (hint) *hint = uint8_t(k);
+            if (hint) *hint = uint16_t(k);
             return;
         }
         if (sum(s.p, b, s.near) >= 0) planes &= ~(1u << k);
     }
     if (planes == 0) {
-        for (int k = n.first; k < n.first + n.count; ++k) verdicts_[size_t(order_[size_t(k)])] |= kIn;
+        for (int k = n.first; k < n.first + n.count; ++k) {
+            Verdict& v = verdicts_[size_t(order_[size_t(k)])];
+            v = Verdict(v | kIn);
+        }
         n.inPass = pass_;
         return;
     }
@@ -236,7 +239,7 @@ void VisibilityTree::cullItem(int item, unsigned planes) {
         if (!(sum(sides_[k].p, b, sides_[k].near) >= 0)) inside = false;
     }
     // An item's own box is in when no plane has it behind: Frustum::intersects's answer.
-    verdicts_[size_t(item)] |= it.exact || inside ? kIn : kEdge;
+    verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | (it.exact || inside ? kIn : kEdge));
 }
 
 }  // namespace eng

@@ -34,7 +34,7 @@ public:
     void update(int item, const Bounds& box, bool exact, uint64_t pass);
 
     void cull(const std::vector<Frustum>& frusta, uint64_t pass);
-    uint8_t verdict(int item) const { return verdicts_[size_t(item)]; }
+    uint8_t verdict(int item) const { return uint8_t(verdicts_[size_t(item)]); }
 
     // For tests and measurements.
     int treeItems() const { return inTree_; }
@@ -74,7 +74,7 @@ private:
     bool settled(const Item& it, uint64_t pass) const;
     void rebuild(uint64_t pass);
     int build(int first, int count);
-    void cullNode(int node, unsigned planes, uint8_t* hints);
+    void cullNode(int node, unsigned planes, uint16_t* hints);
     void cullItem(int item, unsigned planes);
 
     std::vector<Item> items_;
@@ -83,11 +83,13 @@ private:
     std::vector<int> loose_;
     std::vector<int> order_;      // the tree's items, each node's a contiguous run
     std::vector<Node> nodes_;
-    std::vector<uint8_t> verdicts_;
+    // Not a character type, so stores to it do not make the compiler reload the boxes.
+    enum Verdict : uint8_t {};
+    std::vector<Verdict> verdicts_;
     Side sides_[6];                 // of the frustum being culled
     uint64_t pass_ = 0;
     // Per node and frustum, the plane that last found the node out: tried first.
-    std::vector<uint8_t> hints_;
+    std::vector<uint16_t> hints_;
     int inTree_ = 0;
     int rebuilds_ = 0;
 };
