@@ -10,7 +10,7 @@ namespace {
 // Passes an item keeps its box before a rebuild takes it into the tree.
 constexpr uint64_t kSettlePasses = 30;
 // Items per leaf node.
-constexpr int kLeafItems = 4;
+constexpr int kLeafItems = 8;
 
 // Frustum::intersects's own sum, term by term in its order, for the corner at those indices.
 inline float sum(const Frustum::Plane& p, const float* b, const int* at) {
