@@ -223,6 +223,7 @@ private:
     std::vector<Frustum> frusta_;            // of the last pass
     // The watched renderers' boxes in a hierarchy, culled once a pass.
     std::unique_ptr<VisibilityTree> visTree_;
+    std::vector<MeshRenderer*> visItems_;   // by item
     uint64_t visibilityPasses_ = 0;
     uint64_t nextRendererSerial_ = 1;
     std::vector<Camera*> cameras_;

@@ -60,6 +60,7 @@ int VisibilityTree::add(const Bounds& box, bool exact) {
         i = int(items_.size());
         items_.emplace_back();
         verdicts_.push_back(Verdict(kEdge));
+        told_.push_back(Verdict(kAny));
     }
     Item& it = items_[size_t(i)];
     it = Item{};
@@ -67,6 +68,7 @@ int VisibilityTree::add(const Bounds& box, bool exact) {
     it.six = six(box);
     it.exact = exact;
     it.live = true;
+    told_[size_t(i)] = Verdict(kUnknown);
     makeLoose(i);
     return i;
 }
@@ -79,6 +81,7 @@ void VisibilityTree::remove(int item) {
     }
     if (it.looseAt >= 0) unloose(item);
     it.live = false;
+    told_[size_t(item)] = Verdict(kAny);
     // The tree may still list it: its index waits for the next rebuild.
     (it.listed ? pendingFree_ : free_).push_back(item);
 }
@@ -175,11 +178,15 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
     if (waiting > 2 + inTree_ / 16) rebuild(pass);
 
     std::fill(verdicts_.begin(), verdicts_.end(), Verdict(kOut));
+    edges_.clear();
     pass_ = pass;
     for (size_t fi = 0; fi < frusta.size() && !nodes_.empty(); ++fi) {
         const Frustum& f = frusta[fi];
         if (!finite(f)) {
-            for (int i : order_) verdicts_[size_t(i)] = Verdict(verdicts_[size_t(i)] | kEdge);
+            for (int i : order_) {
+                verdicts_[size_t(i)] = Verdict(verdicts_[size_t(i)] | kEdge);
+                edges_.push_back(i);
+            }
             continue;
         }
         for (int k = 0; k < 6; ++k) {
@@ -194,7 +201,22 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
         cullNode(0, 0x3f, fi < size_t(kHintFrusta) ? hints_.data() + fi : nullptr);
     }
     // What the tree holds for a loose item is out of date.
-    for (int i : loose_) verdicts_[size_t(i)] = Verdict(kEdge);
+    for (int i : loose_) {
+        verdicts_[size_t(i)] = Verdict(kEdge);
+        edges_.push_back(i);
+    }
+}
+
+bool VisibilityTree::allAsTold() const {
+    // Without branches, so it runs many items a step.
+    unsigned off = 0;
+    const size_t n = told_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned t = told_[i], v = verdicts_[i];
+        const unsigned said = (v & kIn) | (v & ~((v & kIn) * 3u));   // kIn wins over kEdge
+        off |= unsigned(t != kAny) & unsigned(t != said);
+    }
+    return off == 0;
 }
 
 void VisibilityTree::cullNode(int node, unsigned planes, uint16_t* hints) {
@@ -239,7 +261,12 @@ void VisibilityTree::cullItem(int item, unsigned planes) {
         if (!(sum(sides_[k].p, b, sides_[k].near) >= 0)) inside = false;
     }
     // An item's own box is in when no plane has it behind: Frustum::intersects's answer.
-    verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | (it.exact || inside ? kIn : kEdge));
+    if (it.exact || inside) {
+        verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | kIn);
+    } else {
+        verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | kEdge);
+        edges_.push_back(item);
+    }
 }
 
 }  // namespace eng

@@ -35,6 +35,16 @@ public:
 
     void cull(const std::vector<Frustum>& frusta, uint64_t pass);
     uint8_t verdict(int item) const { return uint8_t(verdicts_[size_t(item)]); }
+    // The items cull() left to the exact test (some may be listed twice), and the verdict
+    // that test gave.
+    const std::vector<int>& edges() const { return edges_; }
+    void settle(int item, bool in) { verdicts_[size_t(item)] = Verdict(in ? kIn : kOut); }
+    // What the item's listeners were last told: kIn, kOut, or kUnknown (nothing yet).
+    static constexpr uint8_t kUnknown = 4;
+    void setTold(int item, uint8_t told) { told_[size_t(item)] = Verdict(told); }
+    // Whether every live item's verdict is what its listeners were last told: then a pass
+    // has nothing to tell.
+    bool allAsTold() const;
 
     // For tests and measurements.
     int treeItems() const { return inTree_; }
@@ -86,6 +96,9 @@ private:
     // Not a character type, so stores to it do not make the compiler reload the boxes.
     enum Verdict : uint8_t {};
     std::vector<Verdict> verdicts_;
+    std::vector<Verdict> told_;   // kAny for a removed item
+    static constexpr uint8_t kAny = 8;
+    std::vector<int> edges_;
     Side sides_[6];                 // of the frustum being culled
     uint64_t pass_ = 0;
     // Per node and frustum, the plane that last found the node out: tried first.

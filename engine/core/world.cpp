@@ -560,8 +560,7 @@ inline bool World::seenThisPass(MeshRenderer& r, bool notified) {
         // A listener may have moved it, or given it another mesh, since it was filed.
         const bool filed = !notified || (r.object().transform().poseVersion() == r.itemPoseVersion_ &&
                                          r.meshVersion_ == r.itemMesh_);
-        if (filed && (v & VisibilityTree::kIn)) return true;
-        if (filed && v == VisibilityTree::kOut) return false;
+        if (filed && v != VisibilityTree::kEdge) return (v & VisibilityTree::kIn) != 0;
     }
     return r.meets(frusta_);
 }
@@ -579,6 +578,8 @@ void World::updateVisibility() {
         const Transform& t = r->object().transform();
         const uint64_t v = t.poseVersion();
         r->itemPass_ = pass;
+        if (r->visItem_ >= 0)
+            visTree_->setTold(r->visItem_, r->visibilityKnown_ ? uint8_t(r->visible_) : VisibilityTree::kUnknown);
         if (r->visItem_ >= 0 && r->meshVersion_ == r->itemMesh_) {
             if (v == r->itemPoseVersion_) continue;
             // Turned in place, under a parent that kept its pose: the same ball holds it.
@@ -595,14 +596,25 @@ void World::updateVisibility() {
         r->itemLocalScale_ = t.localScale_;
         r->itemParent_ = t.parent_;
         r->itemParentVersion_ = t.parent_ ? t.parent_->poseVersion() : 0;
-        if (r->visItem_ < 0)
+        if (r->visItem_ < 0) {
             r->visItem_ = visTree_->add(b, exact);
-        else
+            if (visItems_.size() <= size_t(r->visItem_)) visItems_.resize(size_t(r->visItem_) + 1);
+            visItems_[size_t(r->visItem_)] = r;
+            visTree_->setTold(r->visItem_, r->visibilityKnown_ ? uint8_t(r->visible_) : VisibilityTree::kUnknown);
+        } else
             visTree_->update(r->visItem_, b, exact, pass);
         r->itemPoseVersion_ = v;
         r->itemMesh_ = r->meshVersion_;
     }
     visTree_->cull(frusta_, pass);
+    // What the boxes cannot settle, the exact test does now: nothing has run since the
+    // poses were read, so it says what it would say in turn below.
+    for (int i : visTree_->edges()) {
+        MeshRenderer* r = visItems_[size_t(i)];
+        if (visTree_->verdict(i) == VisibilityTree::kEdge && r && r->itemPass_ == pass)
+            visTree_->settle(i, r->meets(frusta_));
+    }
+    if (visTree_->allAsTold()) return;
     // Told in registration order, each renderer looked at in turn as before: what an
     // earlier one's listeners did is seen by the later ones.
     bool notified = false;
@@ -665,6 +677,7 @@ void World::registerRenderer(MeshRenderer* r, bool add) {
         }
         if (r->visItem_ >= 0) {
             visTree_->remove(r->visItem_);
+            visItems_[size_t(r->visItem_)] = nullptr;
             r->visItem_ = -1;
         }
         r->serial_ = 0;
