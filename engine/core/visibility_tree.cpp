@@ -12,13 +12,6 @@ constexpr uint64_t kSettlePasses = 30;
 // Items per leaf node.
 constexpr int kLeafItems = 8;
 
-// Frustum::intersects's own sum, term by term in its order, for the corner at those indices.
-inline float sum(const Frustum::Plane& p, const float* b, const int* at) {
-    return p.n.x * b[at[0]] + p.n.y * b[at[1]] + p.n.z * b[at[2]] + p.d;
-}
-
-constexpr int kHintFrusta = 4;
-
 // Boxes whose sums cannot overflow or turn NaN with a finite plane; others stay loose.
 bool treeable(const Bounds& b) {
     constexpr float kFar = 1e18f;
@@ -134,7 +127,6 @@ void VisibilityTree::rebuild(uint64_t pass) {
     pendingFree_.clear();
     nodes_.clear();
     if (!order_.empty()) build(0, int(order_.size()));
-    hints_.assign(nodes_.size() * kHintFrusta, 0);
 }
 
 int VisibilityTree::build(int first, int count) {
@@ -189,16 +181,17 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
             }
             continue;
         }
-        for (int k = 0; k < 6; ++k) {
-            Side& s = sides_[k];
-            s.p = f.planes[k];
-            const float n[3] = {s.p.n.x, s.p.n.y, s.p.n.z};
-            for (int a = 0; a < 3; ++a) {
-                s.far[a] = n[a] >= 0 ? 3 + a : a;
-                s.near[a] = n[a] >= 0 ? a : 3 + a;
-            }
+        for (int k = 0; k < 8; ++k) {
+            const Frustum::Plane p = k < 6 ? f.planes[k] : Frustum::Plane{{0, 0, 0}, 1};
+            planes_.maxX[k] = p.n.x >= 0 ? p.n.x : 0;
+            planes_.minX[k] = p.n.x >= 0 ? 0 : p.n.x;
+            planes_.maxY[k] = p.n.y >= 0 ? p.n.y : 0;
+            planes_.minY[k] = p.n.y >= 0 ? 0 : p.n.y;
+            planes_.maxZ[k] = p.n.z >= 0 ? p.n.z : 0;
+            planes_.minZ[k] = p.n.z >= 0 ? 0 : p.n.z;
+            planes_.d[k] = p.d;
         }
-        cullNode(0, 0x3f, fi < size_t(kHintFrusta) ? hints_.data() + fi : nullptr);
+        cullNode(0);
     }
     // What the tree holds for a loose item is out of date.
     for (int i : loose_) {
@@ -219,22 +212,30 @@ bool VisibilityTree::allAsTold() const {
     return off == 0;
 }
 
-void VisibilityTree::cullNode(int node, unsigned planes, uint16_t* hints) {
+int VisibilityTree::classify(const Box6& box) const {
+    const Planes& p = planes_;
+    const float mnx = box.v[0], mny = box.v[1], mnz = box.v[2], mxx = box.v[3], mxy = box.v[4], mxz = box.v[5];
+    int behind = 0, front = 1;
+    for (int k = 0; k < 8; ++k) {
+        // One of each pair of products is zero: the sums are Frustum::intersects's.
+        const float far = (p.maxX[k] * mxx + p.minX[k] * mnx) + (p.maxY[k] * mxy + p.minY[k] * mny) +
+                          (p.maxZ[k] * mxz + p.minZ[k] * mnz) + p.d[k];
+        const float near = (p.maxX[k] * mnx + p.minX[k] * mxx) + (p.maxY[k] * mny + p.minY[k] * mxy) +
+                           (p.maxZ[k] * mnz + p.minZ[k] * mxz) + p.d[k];
+        behind |= far < 0;
+        front &= near >= 0;
+    }
+    return behind ? 0 : front ? 2 : 1;
+}
+
+void VisibilityTree::cullNode(int node) {
     Node& n = nodes_[size_t(node)];
     if (n.inPass == pass_) return;   // in already, by an earlier frustum
-    const float* b = n.box.v;
-    uint16_t* hint = hints ? hints + size_t(node) * kHintFrusta : nullptr;
-    if (hint && (planes & (1u << *hint)) && sum(sides_[*hint].p, b, sides_[*hint].far) < 0) return;
-    for (int k = 0; k < 6; ++k) {
-        if (!(planes & (1u << k))) continue;
-        const Side& s = sides_[k];
-        if (sum(s.p, b, s.far) < 0) {
-            if (hint) *hint = uint16_t(k);
-            return;
-        }
-        if (sum(s.p, b, s.near) >= 0) planes &= ~(1u << k);
-    }
-    if (planes == 0) {
+    // A plane a node is in front of has everything it holds in front of it too, so the
+    // planes are all tested again below without changing any answer.
+    const int side = classify(n.box);
+    if (side == 0) return;
+    if (side == 2) {
         for (int k = n.first; k < n.first + n.count; ++k) {
             Verdict& v = verdicts_[size_t(order_[size_t(k)])];
             v = Verdict(v | kIn);
@@ -243,25 +244,20 @@ void VisibilityTree::cullNode(int node, unsigned planes, uint16_t* hints) {
         return;
     }
     if (n.right < 0) {
-        for (int k = n.first; k < n.first + n.count; ++k) cullItem(order_[size_t(k)], planes);
+        for (int k = n.first; k < n.first + n.count; ++k) cullItem(order_[size_t(k)]);
         return;
     }
-    cullNode(node + 1, planes, hints);
-    cullNode(n.right, planes, hints);
+    cullNode(node + 1);
+    cullNode(n.right);
 }
 
-void VisibilityTree::cullItem(int item, unsigned planes) {
+void VisibilityTree::cullItem(int item) {
     if (verdicts_[size_t(item)] & kIn) return;
     const Item& it = items_[size_t(item)];
-    const float* b = it.six.v;
-    bool inside = true;
-    for (int k = 0; k < 6; ++k) {
-        if (!(planes & (1u << k))) continue;
-        if (sum(sides_[k].p, b, sides_[k].far) < 0) return;
-        if (!(sum(sides_[k].p, b, sides_[k].near) >= 0)) inside = false;
-    }
+    const int side = classify(it.six);
+    if (side == 0) return;
     // An item's own box is in when no plane has it behind: Frustum::intersects's answer.
-    if (it.exact || inside) {
+    if (it.exact || side == 2) {
         verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | kIn);
     } else {
         verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | kEdge);

@@ -57,10 +57,12 @@ private:
         float v[6];
     };
     static Box6 six(const Bounds& b);
-    // A plane with the indices of the box's farthest corner along its normal.
-    struct Side {
-        Frustum::Plane p;
-        int far[3], near[3];
+    // A frustum's planes side by side (two more that every box is in front of), each
+    // normal split into the part the box's maxes multiply and the part its mins do: the
+    // farthest corner's sum is then the same products as Frustum::intersects's, plus
+    // zeros, for all planes at once.
+    struct Planes {
+        alignas(32) float maxX[8], maxY[8], maxZ[8], minX[8], minY[8], minZ[8], d[8];
     };
     struct Item {
         Bounds box;
@@ -84,8 +86,10 @@ private:
     bool settled(const Item& it, uint64_t pass) const;
     void rebuild(uint64_t pass);
     int build(int first, int count);
-    void cullNode(int node, unsigned planes, uint16_t* hints);
-    void cullItem(int item, unsigned planes);
+    // 0: behind a plane; 1: across one; 2: in front of all.
+    int classify(const Box6& b) const;
+    void cullNode(int node);
+    void cullItem(int item);
 
     std::vector<Item> items_;
     std::vector<int> free_;       // indices of removed items, reusable
@@ -99,10 +103,8 @@ private:
     std::vector<Verdict> told_;   // kAny for a removed item
     static constexpr uint8_t kAny = 8;
     std::vector<int> edges_;
-    Side sides_[6];                 // of the frustum being culled
+    Planes planes_;                 // of the frustum being culled
     uint64_t pass_ = 0;
-    // Per node and frustum, the plane that last found the node out: tried first.
-    std::vector<uint16_t> hints_;
     int inTree_ = 0;
     int rebuilds_ = 0;
 };
