@@ -4,10 +4,10 @@
 // boundary are tested one by one, and only those whose box is not their exact one are left
 // to the caller's exact test.
 //
-// The node and item tests use the very formula Frustum::intersects uses (the corner
-// farthest along the plane's normal, dotted with it, plus the plane's distance). Rounded
-// addition and multiplication are monotone, so a box held by a node never gets another
-// answer for a plane than the node's decisive one.
+// The node and item tests sum what Frustum::intersects sums (the corner farthest along the
+// plane's normal, dotted with it, plus the plane's distance), term by term in its order,
+// to the same values. Rounded addition and multiplication are monotone, so a box held by a
+// node never gets another answer for a plane than the node's decisive one.
 //
 // Items that move leave the tree and are tested on their own; once they have kept their
 // box for a while, the next rebuild takes them in again.
