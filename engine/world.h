@@ -27,6 +27,7 @@ class AudioDevice;
 class PhysicsSystem;
 class SceneReader;
 class UiSystem;
+class VisibilityTree;
 struct SceneDesc;
 struct RenderFrame;
 struct Lighting;
@@ -168,6 +169,7 @@ private:
     void runFrameWork();
     void updateVisibility();
     void watchRenderer(MeshRenderer& r);
+    bool seenThisPass(MeshRenderer& r, bool notified);
     void sweepDestroyed();
     void applySceneChange();
     void unloadScene();
@@ -219,6 +221,9 @@ private:
     // looks at these only, so scenery nobody listens to costs nothing.
     std::vector<MeshRenderer*> watched_;
     std::vector<Frustum> frusta_;            // of the last pass
+    // The watched renderers' boxes in a hierarchy, culled once a pass.
+    std::unique_ptr<VisibilityTree> visTree_;
+    std::vector<MeshRenderer*> visItems_;   // by item
     uint64_t visibilityPasses_ = 0;
     uint64_t nextRendererSerial_ = 1;
     std::vector<Camera*> cameras_;

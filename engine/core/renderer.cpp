@@ -22,6 +22,7 @@ uint64_t MeshRenderer::nextDrawId() {
 
 void MeshRenderer::setMesh(const MeshDesc& d) {
     mesh_ = d;
+    ++meshVersion_;
     data_.reset();
     boundsVersion_ = 0;
     localBoundsKnown_ = false;
@@ -47,18 +48,10 @@ Bounds MeshRenderer::worldBounds() const {
     return boundsCache_;
 }
 
-bool MeshRenderer::meets(const std::vector<Frustum>& frusta) const {
+float MeshRenderer::ballRadius() const {
+    // Every point of the world box lies within this of the position: the world matrix
+    // stretches by at most the parent's (Frobenius) norm times the length of the own scale.
     const Transform& t = transform();
-    if (!localBoundsKnown_ || t.poseVersion() == boundsVersion_) {
-        const Bounds b = worldBounds();
-        for (const Frustum& f : frusta)
-            if (f.intersects(b)) return true;
-        return false;
-    }
-    // Moved since its bounds were last built (a spinning pickup). Every point of the world
-    // box lies within r of the position: the world matrix stretches by at most the
-    // parent's (Frobenius) norm times the length of the own scale.
-    const Vec3 p = t.position();
     const Transform* parent = t.parent();
     const uint64_t parentVersion = parent ? parent->poseVersion() : 0;
     if (ballRadius_ < 0 || parent != ballParent_ || parentVersion != ballParentVersion_ ||
@@ -76,10 +69,44 @@ bool MeshRenderer::meets(const std::vector<Frustum>& frusta) const {
         ballParentVersion_ = parentVersion;
         ballScale_ = t.localScale();
     }
-    const float r = ballRadius_;
-    // Far beyond what rounding moves the exact test by (a few units in the last place of
-    // these magnitudes): only plain cases are settled by the ball.
-    const float slack = 1e-4f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + r) + 1e-3f;
+    return ballRadius_;
+}
+
+namespace {
+// Far beyond what rounding moves the exact test by (a few units in the last place of
+// these magnitudes): only plain cases are settled by the ball.
+float ballSlack(Vec3 p, float r) { return 1e-4f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + r) + 1e-3f; }
+}  // namespace
+
+bool MeshRenderer::passBox(Bounds& out) const {
+    const Transform& t = transform();
+    if (!localBoundsKnown_ || t.poseVersion() == boundsVersion_) {
+        out = worldBounds();
+        return true;
+    }
+    // Moved since its bounds were last built: the box of the ball, with the ball's slack,
+    // holds the world box to spare.
+    const Vec3 p = t.position();
+    const float r = ballRadius();
+    const float reach = r + ballSlack(p, r);
+    const Vec3 e{reach, reach, reach};
+    out = {p - e, p + e};
+    return false;
+}
+
+bool MeshRenderer::meets(const std::vector<Frustum>& frusta) const {
+    const Transform& t = transform();
+    if (!localBoundsKnown_ || t.poseVersion() == boundsVersion_) {
+        const Bounds b = worldBounds();
+        for (const Frustum& f : frusta)
+            if (f.intersects(b)) return true;
+        return false;
+    }
+    // Moved since its bounds were last built (a spinning pickup): a ball about the
+    // position settles the plain cases.
+    const Vec3 p = t.position();
+    const float r = ballRadius();
+    const float slack = ballSlack(p, r);
     bool built = false;
     Bounds b;
     for (const Frustum& f : frusta) {

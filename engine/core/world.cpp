@@ -10,6 +10,7 @@
 #include "engine/core/physics_system.h"
 #include "engine/core/render_frame.h"
 #include "engine/core/scene_desc.h"
+#include "engine/core/visibility_tree.h"
 #include "engine/platform.h"
 #include "engine/registry.h"
 #include "engine/renderer.h"
@@ -71,7 +72,8 @@ WorldServices::~WorldServices() = default;
 WorldServices::WorldServices(WorldServices&&) noexcept = default;
 WorldServices& WorldServices::operator=(WorldServices&&) noexcept = default;
 
-World::World(WorldServices s) : posted_(std::make_unique<PostQueue>()), scenes_(*this) {
+World::World(WorldServices s)
+    : posted_(std::make_unique<PostQueue>()), scenes_(*this), visTree_(std::make_unique<VisibilityTree>()) {
     registerCoreClasses();
     reader_ = s.scenes ? std::move(s.scenes) : std::make_unique<NoSceneReader>();
     store_ = s.store ? std::move(s.store) : openMemoryStore();
@@ -552,20 +554,79 @@ void World::frame(double elapsedSeconds) {
     inFrame_ = false;
 }
 
+inline bool World::seenThisPass(MeshRenderer& r, bool notified) {
+    if (r.visItem_ >= 0 && r.itemPass_ == visibilityPasses_) {
+        const uint8_t v = visTree_->verdict(r.visItem_);
+        // A listener may have moved it, or given it another mesh, since it was filed.
+        const bool filed = !notified || (r.object().transform().poseVersion() == r.itemPoseVersion_ &&
+                                         r.meshVersion_ == r.itemMesh_);
+        if (filed && v != VisibilityTree::kEdge) return (v & VisibilityTree::kIn) != 0;
+    }
+    return r.meets(frusta_);
+}
+
 void World::updateVisibility() {
     // Frusta of the enabled cameras; no allocation once the vector has grown.
     frusta_.clear();
     for (Camera* c : cameras_)
         if (c->activeAndEnabled()) frusta_.push_back(Frustum::fromViewProjection(c->viewProjection(viewAspect_)));
-    ++visibilityPasses_;
+    const uint64_t pass = ++visibilityPasses_;
+    // File each watched renderer's box as its pose stands; most never move, and a pickup
+    // spinning in place keeps the box of its ball.
+    for (MeshRenderer* r : watched_) {
+        if (!r->object().activeInHierarchy()) continue;
+        const Transform& t = r->object().transform();
+        const uint64_t v = t.poseVersion();
+        r->itemPass_ = pass;
+        if (r->visItem_ >= 0)
+            visTree_->setTold(r->visItem_, r->visibilityKnown_ ? uint8_t(r->visible_) : VisibilityTree::kUnknown);
+        if (r->visItem_ >= 0 && r->meshVersion_ == r->itemMesh_) {
+            if (v == r->itemPoseVersion_) continue;
+            // Turned in place, under a parent that kept its pose: the same ball holds it.
+            if (r->itemBall_ && t.localPos_ == r->itemLocalPos_ && t.localScale_ == r->itemLocalScale_ &&
+                t.parent_ == r->itemParent_ && (!t.parent_ || t.parent_->poseVersion() == r->itemParentVersion_)) {
+                r->itemPoseVersion_ = v;
+                continue;
+            }
+        }
+        Bounds b;
+        const bool exact = r->passBox(b);
+        r->itemBall_ = !exact;
+        r->itemLocalPos_ = t.localPos_;
+        r->itemLocalScale_ = t.localScale_;
+        r->itemParent_ = t.parent_;
+        r->itemParentVersion_ = t.parent_ ? t.parent_->poseVersion() : 0;
+        if (r->visItem_ < 0) {
+            r->visItem_ = visTree_->add(b, exact);
+            if (visItems_.size() <= size_t(r->visItem_)) visItems_.resize(size_t(r->visItem_) + 1);
+            visItems_[size_t(r->visItem_)] = r;
+            visTree_->setTold(r->visItem_, r->visibilityKnown_ ? uint8_t(r->visible_) : VisibilityTree::kUnknown);
+        } else
+            visTree_->update(r->visItem_, b, exact, pass);
+        r->itemPoseVersion_ = v;
+        r->itemMesh_ = r->meshVersion_;
+    }
+    visTree_->cull(frusta_, pass);
+    // What the boxes cannot settle, the exact test does now: nothing has run since the
+    // poses were read, so it says what it would say in turn below.
+    for (int i : visTree_->edges()) {
+        MeshRenderer* r = visItems_[size_t(i)];
+        if (visTree_->verdict(i) == VisibilityTree::kEdge && r && r->itemPass_ == pass)
+            visTree_->settle(i, r->meets(frusta_));
+    }
+    if (visTree_->allAsTold()) return;
+    // Told in registration order, each renderer looked at in turn as before: what an
+    // earlier one's listeners did is seen by the later ones.
+    bool notified = false;
     size_t n = watched_.size();
     for (size_t i = 0; i < n && i < watched_.size(); ++i) {
         MeshRenderer* r = watched_[i];
         if (!r->object().activeInHierarchy()) continue;
-        bool vis = r->meets(frusta_);
+        bool vis = seenThisPass(*r, notified);
         if (r->visibilityKnown_ && vis == r->visible_) continue;
         r->visibilityKnown_ = true;
         r->visible_ = vis;
+        notified = true;
         Object& o = r->object();
         if (vis)
             notify(o, [](Component& c) { c.onVisible(); });
@@ -613,6 +674,11 @@ void World::registerRenderer(MeshRenderer* r, bool add) {
         if (r->watched_) {
             watched_.erase(std::find(watched_.begin(), watched_.end(), r));
             r->watched_ = false;
+        }
+        if (r->visItem_ >= 0) {
+            visTree_->remove(r->visItem_);
+            visItems_[size_t(r->visItem_)] = nullptr;
+            r->visItem_ = -1;
         }
         r->serial_ = 0;
         r->visibilityKnown_ = false;

@@ -1,0 +1,268 @@
+#include "engine/core/visibility_tree.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+// Passes an item keeps its box before a rebuild takes it into the tree.
+constexpr uint64_t kSettlePasses = 30;
+// Items per leaf node.
+constexpr int kLeafItems = 8;
+
+// Boxes whose sums cannot overflow or turn NaN with a finite plane; others stay loose.
+bool treeable(const Bounds& b) {
+    constexpr float kFar = 1e18f;
+    const float c[6] = {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z};
+    for (float x : c)
+        if (!(std::fabs(x) <= kFar)) return false;
+    return b.min.x <= b.max.x && b.min.y <= b.max.y && b.min.z <= b.max.z;
+}
+
+bool finite(const Frustum& f) {
+    for (const Frustum::Plane& p : f.planes)
+        if (!std::isfinite(p.n.x) || !std::isfinite(p.n.y) || !std::isfinite(p.n.z) || !std::isfinite(p.d))
+            return false;
+    return true;
+}
+
+bool same(const Bounds& a, const Bounds& b) {
+    return a.min.x == b.min.x && a.min.y == b.min.y && a.min.z == b.min.z && a.max.x == b.max.x &&
+           a.max.y == b.max.y && a.max.z == b.max.z;
+}
+
+Bounds merged(const Bounds& a, const Bounds& b) {
+    return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)},
+            {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)}};
+}
+
+}  // namespace
+
+VisibilityTree::Box6 VisibilityTree::six(const Bounds& b) {
+    return {{b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z}};
+}
+
+int VisibilityTree::add(const Bounds& box, bool exact) {
+    int i;
+    if (!free_.empty()) {
+        i = free_.back();
+        free_.pop_back();
+    } else {
+        i = int(items_.size());
+        items_.emplace_back();
+        verdicts_.push_back(Verdict(kEdge));
+        told_.push_back(Verdict(kAny));
+    }
+    Item& it = items_[size_t(i)];
+    it = Item{};
+    it.box = box;
+    it.six = six(box);
+    it.exact = exact;
+    it.live = true;
+    told_[size_t(i)] = Verdict(kUnknown);
+    makeLoose(i);
+    return i;
+}
+
+void VisibilityTree::remove(int item) {
+    Item& it = items_[size_t(item)];
+    if (it.inTree) {
+        it.inTree = false;
+        --inTree_;
+    }
+    if (it.looseAt >= 0) unloose(item);
+    it.live = false;
+    told_[size_t(item)] = Verdict(kAny);
+    // The tree may still list it: its index waits for the next rebuild.
+    (it.listed ? pendingFree_ : free_).push_back(item);
+}
+
+void VisibilityTree::update(int item, const Bounds& box, bool exact, uint64_t pass) {
+    Item& it = items_[size_t(item)];
+    if (it.exact == exact && same(it.box, box)) return;
+    it.box = box;
+    it.six = six(box);
+    it.exact = exact;
+    it.changedPass = pass;
+    if (it.inTree) {
+        it.inTree = false;
+        --inTree_;
+        makeLoose(item);
+    }
+}
+
+void VisibilityTree::makeLoose(int item) {
+    items_[size_t(item)].looseAt = int(loose_.size());
+    loose_.push_back(item);
+}
+
+void VisibilityTree::unloose(int item) {
+    Item& it = items_[size_t(item)];
+    const int last = loose_.back();
+    loose_[size_t(it.looseAt)] = last;
+    items_[size_t(last)].looseAt = it.looseAt;
+    loose_.pop_back();
+    it.looseAt = -1;
+}
+
+bool VisibilityTree::settled(const Item& it, uint64_t pass) const {
+    return (it.changedPass == 0 || pass - it.changedPass >= kSettlePasses) && treeable(it.box);
+}
+
+void VisibilityTree::rebuild(uint64_t pass) {
+    ++rebuilds_;
+    order_.clear();
+    for (size_t i = 0; i < items_.size(); ++i) {
+        Item& it = items_[i];
+        it.listed = false;
+        if (!it.live || !(it.inTree || settled(it, pass))) continue;
+        if (it.looseAt >= 0) unloose(int(i));
+        if (!it.inTree) ++inTree_;
+        it.inTree = it.listed = true;
+        order_.push_back(int(i));
+    }
+    free_.insert(free_.end(), pendingFree_.begin(), pendingFree_.end());
+    pendingFree_.clear();
+    nodes_.clear();
+    if (!order_.empty()) build(0, int(order_.size()));
+}
+
+int VisibilityTree::build(int first, int count) {
+    const int at = int(nodes_.size());
+    nodes_.emplace_back();
+    Bounds box = items_[size_t(order_[size_t(first)])].box;
+    Bounds centres{box.min + box.max, box.min + box.max};
+    for (int k = first + 1; k < first + count; ++k) {
+        const Bounds& b = items_[size_t(order_[size_t(k)])].box;
+        box = merged(box, b);
+        const Vec3 c = b.min + b.max;
+        centres = merged(centres, Bounds{c, c});
+    }
+    nodes_[size_t(at)].box = six(box);
+    nodes_[size_t(at)].first = first;
+    nodes_[size_t(at)].count = count;
+    if (count <= kLeafItems) return at;
+    // Halve at the median centre along the axis the centres spread most.
+    const Vec3 spread = centres.max - centres.min;
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+    auto key = [&](int i) {
+        const Bounds& b = items_[size_t(i)].box;
+        return axis == 0 ? b.min.x + b.max.x : axis == 1 ? b.min.y + b.max.y : b.min.z + b.max.z;
+    };
+    auto begin = order_.begin() + first;
+    const int half = count / 2;
+    std::nth_element(begin, begin + half, begin + count, [&](int a, int b) {
+        const float ka = key(a), kb = key(b);
+        return ka < kb || (ka == kb && a < b);
+    });
+    build(first, half);
+    const int right = build(first + half, count - half);
+    nodes_[size_t(at)].right = right;
+    return at;
+}
+
+void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
+    int waiting = int(pendingFree_.size());
+    for (int i : loose_)
+        if (settled(items_[size_t(i)], pass)) ++waiting;
+    if (waiting > 2 + inTree_ / 16) rebuild(pass);
+
+    std::fill(verdicts_.begin(), verdicts_.end(), Verdict(kOut));
+    edges_.clear();
+    pass_ = pass;
+    for (size_t fi = 0; fi < frusta.size() && !nodes_.empty(); ++fi) {
+        const Frustum& f = frusta[fi];
+        if (!finite(f)) {
+            for (int i : order_) {
+                verdicts_[size_t(i)] = Verdict(verdicts_[size_t(i)] | kEdge);
+                edges_.push_back(i);
+            }
+            continue;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const Frustum::Plane p = k < 6 ? f.planes[k] : Frustum::Plane{{0, 0, 0}, 1};
+            planes_.maxX[k] = p.n.x >= 0 ? p.n.x : 0;
+            planes_.minX[k] = p.n.x >= 0 ? 0 : p.n.x;
+            planes_.maxY[k] = p.n.y >= 0 ? p.n.y : 0;
+            planes_.minY[k] = p.n.y >= 0 ? 0 : p.n.y;
+            planes_.maxZ[k] = p.n.z >= 0 ? p.n.z : 0;
+            planes_.minZ[k] = p.n.z >= 0 ? 0 : p.n.z;
+            planes_.d[k] = p.d;
+        }
+        cullNode(0);
+    }
+    // What the tree holds for a loose item is out of date.
+    for (int i : loose_) {
+        verdicts_[size_t(i)] = Verdict(kEdge);
+        edges_.push_back(i);
+    }
+}
+
+bool VisibilityTree::allAsTold() const {
+    // Without branches, so it runs many items a step.
+    unsigned off = 0;
+    const size_t n = told_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned t = told_[i], v = verdicts_[i];
+        const unsigned said = (v & kIn) | (v & ~((v & kIn) * 3u));   // kIn wins over kEdge
+        off |= unsigned(t != kAny) & unsigned(t != said);
+    }
+    return off == 0;
+}
+
+int VisibilityTree::classify(const Box6& box) const {
+    const Planes& p = planes_;
+    const float mnx = box.v[0], mny = box.v[1], mnz = box.v[2], mxx = box.v[3], mxy = box.v[4], mxz = box.v[5];
+    int behind = 0, front = 1;
+    for (int k = 0; k < 8; ++k) {
+        // One of each pair of products is zero: the sums are Frustum::intersects's.
+        const float far = (p.maxX[k] * mxx + p.minX[k] * mnx) + (p.maxY[k] * mxy + p.minY[k] * mny) +
+                          (p.maxZ[k] * mxz + p.minZ[k] * mnz) + p.d[k];
+        const float near = (p.maxX[k] * mnx + p.minX[k] * mxx) + (p.maxY[k] * mny + p.minY[k] * mxy) +
+                           (p.maxZ[k] * mnz + p.minZ[k] * mxz) + p.d[k];
+        behind |= far < 0;
+        front &= near >= 0;
+    }
+    return behind ? 0 : front ? 2 : 1;
+}
+
+void VisibilityTree::cullNode(int node) {
+    Node& n = nodes_[size_t(node)];
+    if (n.inPass == pass_) return;   // in already, by an earlier frustum
+    // A plane a node is in front of has everything it holds in front of it too, so the
+    // planes are all tested again below without changing any answer.
+    const int side = classify(n.box);
+    if (side == 0) return;
+    if (side == 2) {
+        for (int k = n.first; k < n.first + n.count; ++k) {
+            Verdict& v = verdicts_[size_t(order_[size_t(k)])];
+            v = Verdict(v | kIn);
+        }
+        n.inPass = pass_;
+        return;
+    }
+    if (n.right < 0) {
+        for (int k = n.first; k < n.first + n.count; ++k) cullItem(order_[size_t(k)]);
+        return;
+    }
+    cullNode(node + 1);
+    cullNode(n.right);
+}
+
+void VisibilityTree::cullItem(int item) {
+    if (verdicts_[size_t(item)] & kIn) return;
+    const Item& it = items_[size_t(item)];
+    const int side = classify(it.six);
+    if (side == 0) return;
+    // An item's own box is in when no plane has it behind: Frustum::intersects's answer.
+    if (it.exact || side == 2) {
+        verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | kIn);
+    } else {
+        verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | kEdge);
+        edges_.push_back(item);
+    }
+}
+
+}  // namespace eng
