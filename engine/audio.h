@@ -62,6 +62,7 @@ private:
     const GameClip* clip_ = nullptr;
     int voice_ = 0;
     bool waiting_ = false;   // playing while the clip is still being made: no voice yet
+    bool requestLater_ = false;   // its clip is asked for once the first frame is over
 };
 
 // Animator: integer parameters; each state (a parameter value) poses child objects,

@@ -426,6 +426,9 @@ void registerPhysicsClasses();
 // when there is nothing to collide with (an empty mesh).
 void buildShape(Collider::Impl& c, bool concave, Vec3 scale);
 bool isMeshCollider(const Collider& c);
+// Makes the inner-edge data of a concave mesh collider's shape, once; the contact callback
+// asks before the first contact with it is smoothed. Nothing for other shapes.
+void makeInnerEdges(const btCollisionObject& meshObject);
 // The mesh a mesh or terrain collider stands for (own, or the renderer's on its object).
 const MeshDesc* colliderMesh(const Collider& c);
 

@@ -63,8 +63,10 @@ bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     const Handle* h0 = handleOf(w0->getCollisionObject());
     const Handle* h1 = handleOf(w1->getCollisionObject());
     if (!h0 || !h1 || !h0->sys) return false;
-    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        makeInnerEdges(*w1->getCollisionObject());
         btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    }
     int i0 = childIndexOf(w0), i1 = childIndexOf(w1);
     cp.m_index0 = i0;
     cp.m_index1 = i1;

@@ -56,6 +56,7 @@ struct ConcaveMesh {
     btTriangleIndexVertexArray array;
     btTriangleInfoMap edges;
     btBvhTriangleMeshShape shape;
+    std::once_flag edgesMade;
     float volume = 0;
 
     ConcaveMesh(std::shared_ptr<const MeshData> d, Vec3 s, std::vector<btScalar> v, std::vector<int> i)
@@ -63,9 +64,15 @@ struct ConcaveMesh {
           array(int(indices.size() / 3), indices.data(), int(3 * sizeof(int)), int(vertices.size() / 3),
                 vertices.data(), int(3 * sizeof(btScalar))),
           shape(&array, true, true) {
-        // Smooth contacts across the inner edges of the mesh (see the contact callback).
-        btGenerateInternalEdgeInfo(&shape, &edges);
         volume = aabbVolume(shape);
+        shape.setUserPointer(this);
+    }
+
+    // Smooth contacts across the inner edges of the mesh (see the contact callback). Most
+    // meshes (far runways, rings flown through) are never touched, so the map is made
+    // when the first contact asks for it: the same triangles give the same map then.
+    void makeEdges() {
+        std::call_once(edgesMade, [this] { btGenerateInternalEdgeInfo(&shape, &edges); });
     }
 };
 
@@ -149,6 +156,13 @@ bool buildTerrainShape(Collider::Impl& c, const MeshDesc& desc, Vec3 scale) {
 }
 
 }  // namespace
+
+void makeInnerEdges(const btCollisionObject& meshObject) {
+    const btCollisionShape* shape = meshObject.getCollisionShape();
+    // Bullet smooths the edges of a triangle mesh that is its object's own shape only.
+    if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !shape->getUserPointer()) return;
+    static_cast<ConcaveMesh*>(shape->getUserPointer())->makeEdges();
+}
 
 bool isMeshCollider(const Collider& c) {
     return dynamic_cast<const MeshCollider*>(&c) || dynamic_cast<const TerrainCollider*>(&c);

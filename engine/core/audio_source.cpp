@@ -28,6 +28,7 @@ void AudioSource::setClip(const std::string& name) {
     clipName_ = name;
     clip_ = gameClip(name);
     if (clip_ && heard()) clip_->request();
+    requestLater_ = false;
     playing_ = paused_ = waiting_ = false;
     position_ = 0;
 }
@@ -35,7 +36,10 @@ void AudioSource::setClip(const std::string& name) {
 void AudioSource::onCreate() {
     clip_ = clipName_.empty() ? nullptr : gameClip(clipName_);
     if (!clipName_.empty() && !clip_) logLine("AudioSource " + object().path() + ": unknown clip '" + clipName_ + "'");
-    if (clip_ && heard()) clip_->request();   // made while the scene loads and starts
+    // What plays from the start is made while the scene loads; what waits for a script
+    // (a crash, a coin) after the first frame, so its synthesis does not
+    // compete with the start-up.
+    requestLater_ = clip_ && heard() && !playOnAwake_;
     if (playOnAwake_) play();
 }
 
@@ -51,7 +55,9 @@ void AudioSource::play() {
     paused_ = false;
     position_ = 0;
     waiting_ = heard();
-    if (waiting_ && clip_->ready()) startVoice();
+    if (!waiting_) return;
+    clip_->request();   // nothing when already made or asked for
+    if (clip_->ready()) startVoice();
 }
 
 // Scripts see the position move from the moment play() was called; a clip made later joins
@@ -110,6 +116,10 @@ void AudioSource::setMute(bool m) {
 }
 
 void AudioSource::onFrame() {
+    if (requestLater_ && world().frameCount() > 1) {
+        requestLater_ = false;
+        if (clip_) clip_->request();
+    }
     if (!playing_ || !clip_) return;
     if (!paused_) {
         // Playback follows unscaled time, as a sound card would.

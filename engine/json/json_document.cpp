@@ -7,9 +7,88 @@ namespace eng::json {
 
 namespace {
 
-// Thrown by the parse callback: the tree is never built past the limit, so nothing that
-// walks it later (the builder, messages) can run out of stack.
-struct TooDeep {};
+// Builds the tree straight from the parser's events: no key or value is copied on the
+// way, and a key met a second time in one object is noted as it comes. Containers are
+// refused past the nesting limit before they are opened, so nothing that walks the tree
+// later (the builder, messages) can run out of stack.
+class TreeBuilder {
+public:
+    TreeBuilder(Document& doc, std::string& error) : doc_(doc), error_(error) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool b) { return put(b); }
+    bool number_integer(Json::number_integer_t v) { return put(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return put(v); }
+    bool number_float(Json::number_float_t v, const std::string&) { return put(v); }
+    bool string(std::string& s) { return put(std::move(s)); }
+    bool binary(Json::binary_t& b) { return put(std::move(b)); }
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    // A repeated key keeps its first place and takes the last value, as the plain parse
+    // does.
+    bool key(std::string& k) {
+        Json::object_t& object = open_.back()->get_ref<Json::object_t&>();
+        auto it = std::find_if(object.begin(), object.end(), [&](const auto& entry) { return entry.first == k; });
+        if (it == object.end()) {
+            object.emplace_back(std::move(k), nullptr);
+            slot_ = &object.back().second;
+        } else {
+            doc_.repeated.emplace(&object, k);   // the first repeated key stays
+            slot_ = &it->second;
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 7: ..."
+        std::string what = e.what();
+        size_t close = what.find("] ");
+        error_ = close == std::string::npos ? what : what.substr(close + 2);
+        return false;
+    }
+
+private:
+    // Where the next value goes: the root, the end of the open array, or the key just read.
+    Json& place(Json&& v) {
+        if (open_.empty()) return doc_.root = std::move(v);
+        Json& top = *open_.back();
+        if (top.is_array()) {
+            auto& array = top.get_ref<Json::array_t&>();
+            array.push_back(std::move(v));
+            return array.back();
+        }
+        return *slot_ = std::move(v);
+    }
+
+    template <class V>
+    bool put(V&& v) {
+        place(Json(std::forward<V>(v)));
+        return true;
+    }
+
+    bool open(Json::value_t type) {
+        if (open_.size() >= size_t(kMaxNesting)) {
+            error_ = "values nested deeper than " + std::to_string(kMaxNesting) + " levels";
+            return false;
+        }
+        // Only the innermost container grows, so the open ones stay where they are.
+        open_.push_back(&place(Json(type)));
+        return true;
+    }
+
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    Document& doc_;
+    std::string& error_;
+    std::vector<Json*> open_;   // the arrays and objects not closed yet, innermost last
+    Json* slot_ = nullptr;
+};
 
 }  // namespace
 
@@ -21,61 +100,17 @@ const std::string* Document::repeatedKey(const Json& object) const {
 
 bool parseDocument(const std::string& text, Document& out, std::string& error) {
     out.repeated.clear();
-    // Keys of the objects still open, innermost last; the vectors are reused.
-    std::vector<std::vector<std::string>> open;
-    std::vector<std::string> firstRepeat;
-    size_t depth = 0;
-    auto track = [&](int level, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::array_start:
-                if (level >= kMaxNesting) throw TooDeep{};
-                break;
-            case Json::parse_event_t::object_start:
-                if (level >= kMaxNesting) throw TooDeep{};
-                if (depth == open.size()) {
-                    open.emplace_back();
-                    firstRepeat.emplace_back();
-                }
-                open[depth].clear();
-                firstRepeat[depth].clear();
-                ++depth;
-                break;
-            case Json::parse_event_t::key: {
-                auto& keys = open[depth - 1];
-                const auto& k = parsed.get_ref<const std::string&>();
-                if (std::find(keys.begin(), keys.end(), k) == keys.end())
-                    keys.push_back(k);
-                else if (firstRepeat[depth - 1].empty())
-                    firstRepeat[depth - 1] = k;
-                break;
-            }
-            case Json::parse_event_t::object_end:
-                --depth;
-                // The object's storage stays put when the tree grows around it.
-                if (!firstRepeat[depth].empty())
-                    out.repeated.emplace(&parsed.get_ref<const Json::object_t&>(), firstRepeat[depth]);
-                break;
-            default:
-                break;
-        }
-        return true;
-    };
+    out.root = Json();
+    TreeBuilder builder(out, error);
     try {
-        out.root = Json::parse(text, track, /*allow_exceptions*/ true, /*ignore_comments*/ true);
-    } catch (const TooDeep&) {
-        error = "values nested deeper than " + std::to_string(kMaxNesting) + " levels";
-        return false;
-    } catch (const Json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 7: ..."
-        std::string what = e.what();
-        size_t close = what.find("] ");
-        error = close == std::string::npos ? what : what.substr(close + 2);
-        return false;
+        if (Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict*/ true, /*ignore_comments*/ true))
+            return true;
     } catch (const std::exception& e) {
         error = e.what();
-        return false;
     }
-    return true;
+    out.root = Json();
+    out.repeated.clear();
+    return false;
 }
 
 }  // namespace eng::json

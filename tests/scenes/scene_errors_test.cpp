@@ -2,6 +2,8 @@
 // field at fault, and nothing is built.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "engine/core/scene_desc.h"
@@ -27,8 +29,19 @@ struct BrokenCase {
 
 const char* kCoin = R"({"name": "Moeda", "components": [{"class": "Everything"}], "children": [{"name": "Brilho"}]})";
 
+// `depth` arrays, one inside the other, as the value of a field.
+const char* nestedArrays(int depth) {
+    static std::deque<std::string> made;   // the texts stay where they are
+    made.push_back(R"({"objects": [{"name": "A", "tag": )" + std::string(size_t(depth), '[') +
+                   std::string(size_t(depth), ']') + "}]}");
+    return made.back().c_str();
+}
+
 const std::vector<BrokenCase> kCases = {
     // --- the file itself ---
+    {"nested deeper than the limit", nestedArrays(98), {}, {"scenes/case.json: ", "nested deeper than 100 levels"}},
+    {"nested at the limit", nestedArrays(97), {}, {"object 'A', key 'tag'", "expected text"}},
+    {"text after the document", R"({"objects": []} {})", {}, {"scenes/case.json: ", "line 1"}},
     {"malformed JSON with its line", "{\n  \"objects\": [\n    {\"name\": \"A\" \"tag\": \"x\"}\n  ]\n}", {},
      {"scenes/case.json: ", "line 3, column"}},
     {"not JSON at all", "objects", {}, {"scenes/case.json: ", "line 1"}},
