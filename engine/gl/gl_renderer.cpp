@@ -570,10 +570,13 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
         draws_.push_back({dist * dist, Kind::Batch, batches[b].unlit, false, identity, 1, nullptr, b, 0, 0, pixelFog});
     }
     // The ground last: it lies behind nearly everything else, and what is already drawn in
-    // front of it spares its fragments.
+    // front of it spares its fragments. Within each, the draws fogged per vertex first (the
+    // nearest are among them), so the program changes at most twice.
     std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
         bool ga = a.kind == Kind::Chunk, gb = b.kind == Kind::Chunk;
-        return ga != gb ? gb : a.key < b.key;
+        if (ga != gb) return gb;
+        if (a.pixelFog != b.pixelFog) return b.pixelFog;
+        return a.key < b.key;
     });
     std::sort(transparent_.begin(), transparent_.end(),
               [](const SeeThrough& a, const SeeThrough& b) { return a.key > b.key; });

@@ -24,7 +24,7 @@ TEST(FogChoice, PerVertexOnlyWhereItMatchesEveryPixel) {
     std::uniform_real_distribution<float> unit(0, 1);
     const FogRange fogs[] = {{400, 2600}, {250, 1400}, {20, 220}, {0, 100}};
     int accepted = 0, refused = 0;
-    for (int trial = 0; trial < 20000; ++trial) {
+    for (int trial = 0; trial < 200000; ++trial) {
         FogRange fog = fogs[trial % 4];
         float reach = fog.end * 1.3f;
         Vec3 a{(unit(rng) - 0.5f) * 2 * reach, unit(rng) * 100 - 20, unit(rng) * reach};
@@ -48,9 +48,9 @@ TEST(FogChoice, PerVertexOnlyWhereItMatchesEveryPixel) {
         ++accepted;
         float ga = fogShare(length(a), fog), gb = fogShare(length(b), fog), gc = fogShare(length(c), fog);
         float worst = 0;
-        for (int i = 0; i <= 12; ++i)
-            for (int j = 0; i + j <= 12; ++j) {
-                float u = float(i) / 12, v = float(j) / 12, w = 1 - u - v;
+        for (int i = 0; i <= 16; ++i)
+            for (int j = 0; i + j <= 16; ++j) {
+                float u = float(i) / 16, v = float(j) / 16, w = 1 - u - v;
                 Vec3 p = a * w + b * u + c * v;
                 worst = std::max(worst, std::fabs(ga * w + gb * u + gc * v - fogShare(length(p), fog)));
             }
@@ -59,8 +59,8 @@ TEST(FogChoice, PerVertexOnlyWhereItMatchesEveryPixel) {
             << fog.end;
     }
     // Both answers come up often: the test sees the bound at work.
-    EXPECT_GT(accepted, 2000);
-    EXPECT_GT(refused, 2000);
+    EXPECT_GT(accepted, 20000);
+    EXPECT_GT(refused, 20000);
 }
 
 TEST(FogChoice, ExactCasesAndLongTrianglesInTheFog) {
