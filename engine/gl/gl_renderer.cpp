@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/mesh_release.h"
+#include "engine/gl/fog_choice.h"
 #include "engine/gl/gl_shaders.h"
 #include "engine/gl/gl_vertex_layout.h"
 #include "engine/gl/gl_warmup.h"
@@ -52,11 +53,13 @@ struct GpuMesh {
     size_t vertexCount = 0;
     GLsizei drawCount = 0;    // indices uploaded (a terrain's chunks and levels)
     std::unique_ptr<TerrainLod> lod;   // terrain grids only
+    float longestEdge = 0;             // of its triangles, local units (not for terrain grids)
 };
 
 struct GpuBatch {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    float longestEdge = 0;   // of its triangles, world units
     uint64_t version = 0;
 };
 
@@ -104,6 +107,25 @@ float distanceToBox(Vec3 p, const Bounds& b) {
     return length(p - q);
 }
 
+float farthestInBox(Vec3 p, const Bounds& b) {
+    Vec3 d{std::max(std::fabs(p.x - b.min.x), std::fabs(p.x - b.max.x)),
+           std::max(std::fabs(p.y - b.min.y), std::fabs(p.y - b.max.y)),
+           std::max(std::fabs(p.z - b.min.z), std::fabs(p.z - b.max.z))};
+    return length(d);
+}
+
+template <class V>
+float longestEdge(const V* vertices, const std::vector<uint32_t>& indices) {
+    float longest = 0;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
+        for (size_t k = 0; k < 3; ++k) {
+            const auto& a = vertices[indices[t + k]].pos;
+            const auto& b = vertices[indices[t + (k + 1) % 3]].pos;
+            longest = std::max(longest, length(Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]}));
+        }
+    return longest;
+}
+
 class GlRenderer final : public Renderer {
 public:
     bool init();
@@ -121,12 +143,14 @@ private:
         const GpuMesh* mesh;            // Group, Chunk
         uint32_t first, count;          // Chunk: chunk and level; Batch: batch number
         uint8_t skirts = 0;             // Chunk: edges whose neighbour has another level
+        bool pixelFog = true;           // fogged by each pixel's distance, not per vertex
     };
     struct Pending {
         const MeshData* mesh;
         bool unlit, mirrored;
         float key;
         uint32_t item;
+        float nearest, farthest, scale;   // its distances from the eye; its largest scale
     };
     struct SeeThrough {
         float key;
@@ -146,14 +170,15 @@ private:
     void pointInstances(uint32_t instance);
     void enableInstances();
     void drawInstanced(GLsizei count, size_t firstIndex, uint32_t instance, uint32_t instances);
-    void setShading(bool unlit, bool mirrored);
+    void setShading(bool unlit, bool mirrored, bool pixelFog);
     void execute(const Draw& d);
     void drawLines(const RenderFrame& frame, const Mat4& viewProj);
 
-    GLuint meshProgram_ = 0, skyProgram_ = 0, skyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
+    // [0] fogs by each pixel's distance, [1] per vertex (fogEvenAcross).
+    GLuint meshPrograms_[2] = {}, skyProgram_ = 0, skyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     GLuint instanceVbo_ = 0;
     size_t lineCapacity_ = 0, instanceCapacity_ = 0;
-    MeshUniforms mu_{};
+    MeshUniforms mu_[2]{};
     SkyUniforms su_{};
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
     std::mutex deadMutex_;
@@ -169,7 +194,8 @@ private:
     std::vector<LineVertex> lineVerts_;
     std::vector<Vertex> upload_;
     bool firstFrame_ = true;   // what was made ahead for it is let go after it
-    int unlitState_ = -1;
+    int unlitState_[2] = {-1, -1};
+    int programState_ = 0;   // which of meshPrograms_ is in use
     bool mirroredState_ = false;
     // OpenGL 4.2 and later can start a draw at any instance: the vertex arrays then point at
     // the instance buffer once, and a draw changes no vertex state (changing it costs a
@@ -179,12 +205,15 @@ private:
 };
 
 bool GlRenderer::init() {
-    meshProgram_ = linkProgram(kMeshVertex, kMeshFragment);
+    meshPrograms_[0] = linkMeshProgram(false);
+    meshPrograms_[1] = linkMeshProgram(true);
     skyProgram_ = linkProgram(kSkyVertex, kSkyFragment);
-    if (!meshProgram_ || !skyProgram_) return false;
-    auto mloc = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-    mu_ = {mloc("uViewProj"), mloc("uUnlit"), mloc("uCamPos"), mloc("uToSun"),
-           mloc("uSun"),      mloc("uAmbient"), mloc("uFog"), mloc("uFog01")};
+    if (!meshPrograms_[0] || !meshPrograms_[1] || !skyProgram_) return false;
+    for (int k = 0; k < 2; ++k) {
+        auto mloc = [&](const char* n) { return glGetUniformLocation(meshPrograms_[k], n); };
+        mu_[k] = {mloc("uViewProj"), mloc("uUnlit"), mloc("uCamPos"), mloc("uToSun"),
+                  mloc("uSun"),      mloc("uAmbient"), mloc("uFog"), mloc("uFog01")};
+    }
     auto sloc = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
     su_ = {sloc("uForward"), sloc("uRightTan"), sloc("uUpTan"), sloc("uSkyTop"),
            sloc("uSkyHorizon"), sloc("uFog"), sloc("uToSun"), sloc("uSun")};
@@ -214,7 +243,7 @@ bool GlRenderer::init() {
     pending_.reserve(2048);
     transparent_.reserve(256);
     cameraOrder_.reserve(8);
-    warmUpPrograms(meshProgram_, skyProgram_, baseInstance_);
+    warmUpPrograms(meshPrograms_, 2, skyProgram_, baseInstance_);
     setMeshReleaseHook(&GlRenderer::onMeshReleased, this);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -239,7 +268,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &lineVbo_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteVertexArrays(1, &skyVao_);
-    glDeleteProgram(meshProgram_);
+    glDeleteProgram(meshPrograms_[0]);
+    glDeleteProgram(meshPrograms_[1]);
     glDeleteProgram(skyProgram_);
 }
 
@@ -302,6 +332,7 @@ GpuMesh* GlRenderer::gpuMesh(const MeshData& m) {
     g.indexCount = GLsizei(m.indices.size());
     g.vertexCount = m.positions.size();
     g.drawCount = GLsizei(indices.size());
+    g.longestEdge = g.lod ? 0 : longestEdge(vertices->data(), m.indices);
     return &g;
 }
 
@@ -329,6 +360,7 @@ void GlRenderer::uploadBatches() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.indices.size() * sizeof(uint32_t)),
                      b.indices.data(), GL_STATIC_DRAW);
         g.count = GLsizei(b.indices.size());
+        g.longestEdge = longestEdge(b.vertices.data(), b.indices);
         g.version = b.version;
     }
     glBindVertexArray(0);
@@ -436,6 +468,7 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
         return dist > r && r * pixelsPerUnit < kMinRadiusPixels * dist;
     };
     const Lighting& l = frame.lighting;
+    const FogRange fog{l.fogStart, l.fogEnd};
     for (uint32_t i = 0; i < frame.items.size(); ++i) {
         if (batches_.merged(i)) continue;
         const DrawItem& item = frame.items[i];
@@ -480,14 +513,18 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
                         if (n >= 0 && chunkLevel_[size_t(n)] >= 0 && chunkLevel_[size_t(n)] != level)
                             skirts |= uint8_t(1 << e);
                     }
-                    float dist = distanceToBox(cam.position, chunks[c].bounds.transformed(item.world));
+                    Bounds cb = chunks[c].bounds.transformed(item.world);
+                    float dist = distanceToBox(cam.position, cb);
+                    bool pixelFog = !fogEvenAcross(chunks[c].levels[size_t(level)].longestEdge * scale, dist,
+                                                   farthestInBox(cam.position, cb), fog);
                     draws_.push_back({dist * dist, Kind::Chunk, item.unlit, mirrored, instance, 1, g, c,
-                                      uint32_t(level), skirts});
+                                      uint32_t(level), skirts, pixelFog});
                 }
                 continue;
             }
         }
-        pending_.push_back({mesh, item.unlit, mirrored, dist2, i});
+        pending_.push_back({mesh, item.unlit, mirrored, dist2, i, distanceToBox(cam.position, wb),
+                            farthestInBox(cam.position, wb), largestScale(item.world)});
     }
 
     // Items sharing a mesh and shading: one instanced draw, its copies near to far.
@@ -501,14 +538,19 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
         const Pending& p = pending_[k];
         size_t e = k;
         uint32_t first = uint32_t(instances_.size());
+        float nearest = p.nearest, farthest = p.farthest, scale = p.scale;
         while (e < pending_.size() && pending_[e].mesh == p.mesh && pending_[e].unlit == p.unlit &&
                pending_[e].mirrored == p.mirrored) {
             const DrawItem& item = frame.items[pending_[e].item];
             instances_.push_back(instanceOf(item.world, item.color));
+            nearest = std::min(nearest, pending_[e].nearest);
+            farthest = std::max(farthest, pending_[e].farthest);
+            scale = std::max(scale, pending_[e].scale);
             ++e;
         }
-        draws_.push_back({p.key, Kind::Group, p.unlit, p.mirrored, first, uint32_t(e - k),
-                          gpuMesh(*p.mesh), 0, 0});
+        const GpuMesh* g = gpuMesh(*p.mesh);
+        draws_.push_back({p.key, Kind::Group, p.unlit, p.mirrored, first, uint32_t(e - k), g, 0, 0, 0,
+                          !fogEvenAcross(g->longestEdge * scale, nearest, farthest, fog)});
         k = e;
     }
 
@@ -523,13 +565,18 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
             identity = uint32_t(instances_.size());
             instances_.push_back(instanceOf(Mat4{}, Color::white()));
         }
-        draws_.push_back({dist * dist, Kind::Batch, batches[b].unlit, false, identity, 1, nullptr, b, 0});
+        bool pixelFog = !fogEvenAcross(gpuBatches_[b].longestEdge, dist,
+                                       farthestInBox(cam.position, batches[b].bounds), fog);
+        draws_.push_back({dist * dist, Kind::Batch, batches[b].unlit, false, identity, 1, nullptr, b, 0, 0, pixelFog});
     }
     // The ground last: it lies behind nearly everything else, and what is already drawn in
-    // front of it spares its fragments.
+    // front of it spares its fragments. Within each, the draws fogged per vertex first (the
+    // nearest are among them), so the program changes at most twice.
     std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
         bool ga = a.kind == Kind::Chunk, gb = b.kind == Kind::Chunk;
-        return ga != gb ? gb : a.key < b.key;
+        if (ga != gb) return gb;
+        if (a.pixelFog != b.pixelFog) return b.pixelFog;
+        return a.key < b.key;
     });
     std::sort(transparent_.begin(), transparent_.end(),
               [](const SeeThrough& a, const SeeThrough& b) { return a.key > b.key; });
@@ -570,16 +617,20 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
 
     const Lighting& l = frame.lighting;
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, viewProj.m);
-    uniform(mu_.camPos, cam.position);
-    uniform(mu_.toSun, -normalize(l.sunDirection));
-    uniform(mu_.sun, l.sun);
-    uniform(mu_.ambient, l.ambient);
-    uniform(mu_.fog, l.fog);
     float fogSpan = l.fogEnd - l.fogStart;
-    glUniform2f(mu_.fog01, l.fogStart, fogSpan > 0 ? 1.0f / fogSpan : 0.0f);
-    unlitState_ = -1;
+    for (int k = 1; k >= 0; --k) {   // ends with [0] in use
+        const MeshUniforms& u = mu_[k];
+        glUseProgram(meshPrograms_[k]);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
+        uniform(u.camPos, cam.position);
+        uniform(u.toSun, -normalize(l.sunDirection));
+        uniform(u.sun, l.sun);
+        uniform(u.ambient, l.ambient);
+        uniform(u.fog, l.fog);
+        glUniform2f(u.fog01, l.fogStart, fogSpan > 0 ? 1.0f / fogSpan : 0.0f);
+        unlitState_[k] = -1;
+    }
+    programState_ = 0;
     mirroredState_ = false;
 
     glEnable(GL_DEPTH_TEST);
@@ -596,7 +647,8 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     // The sky only where nothing opaque was drawn.
     if (cam.clearSky) {
         drawSky(frame.lighting, cam, aspect);
-        glUseProgram(meshProgram_);
+        glUseProgram(meshPrograms_[0]);
+        programState_ = 0;
     }
 
     if (frame.showDebug && !frame.debugLines.empty()) drawLines(frame, viewProj);
@@ -616,10 +668,15 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
     if (mirroredState_) glFrontFace(GL_CCW);
 }
 
-void GlRenderer::setShading(bool unlit, bool mirrored) {
-    if (int(unlit) != unlitState_) {
-        glUniform1i(mu_.unlit, unlit ? 1 : 0);
-        unlitState_ = unlit ? 1 : 0;
+void GlRenderer::setShading(bool unlit, bool mirrored, bool pixelFog) {
+    int program = pixelFog ? 0 : 1;
+    if (program != programState_) {
+        glUseProgram(meshPrograms_[program]);
+        programState_ = program;
+    }
+    if (int(unlit) != unlitState_[program]) {
+        glUniform1i(mu_[program].unlit, unlit ? 1 : 0);
+        unlitState_[program] = unlit ? 1 : 0;
     }
     // A mirroring pose turns the winding over on screen.
     if (mirrored != mirroredState_) {
@@ -651,7 +708,7 @@ void GlRenderer::drawInstanced(GLsizei count, size_t firstIndex, uint32_t instan
 }
 
 void GlRenderer::execute(const Draw& d) {
-    setShading(d.unlit, d.mirrored);
+    setShading(d.unlit, d.mirrored, d.pixelFog);
     switch (d.kind) {
         case Kind::Group:
             glBindVertexArray(d.mesh->vao);
@@ -731,8 +788,8 @@ void GlRenderer::drawLines(const RenderFrame& frame, const Mat4& viewProj) {
     for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kModel + c, column[c]);
     for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(kNormalMat + c, column[c]);
     glVertexAttrib4f(kTint, 1, 1, 1, 1);
-    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, viewProj.m);
-    setShading(true, false);
+    setShading(true, false, true);
+    glUniformMatrix4fv(mu_[0].viewProj, 1, GL_FALSE, viewProj.m);
     bool blend = false;
     for (const DebugLine& l : frame.debugLines) blend = blend || l.color.a < 1;
     if (blend) {

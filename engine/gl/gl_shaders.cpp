@@ -1,6 +1,7 @@
 // One lit shader for every mesh (sun with a wrapped diffuse term, sky/ground ambient, fog
-// by distance; light per vertex, fog per pixel) and a full-screen triangle for the sky, drawn at the far plane after the
-// opaque geometry so only the pixels nothing covers are shaded.
+// by distance; light per vertex, fog per pixel or, where it changes evenly across the
+// triangles, per vertex) and a full-screen triangle for the sky, drawn at the far plane
+// after the opaque geometry so only the pixels nothing covers are shaded.
 #include "engine/gl/gl_shaders.h"
 
 #include <string>
@@ -9,7 +10,11 @@
 
 namespace eng {
 
-const char* const kMeshVertex = R"(#version 330 core
+namespace {
+
+// Lit per vertex; with FOG_PER_VERTEX fogged there too (for triangles short enough that the
+// fog changes evenly across them), else the fragment shader fogs by each pixel's distance.
+const char* const kMeshVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -28,11 +33,19 @@ uniform vec3 uToSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
 out vec4 vLit;      // the lit colour and the alpha
+#ifdef FOG_PER_VERTEX
+uniform vec3 uFog;
+uniform vec2 uFog01;   // distance where fog starts, 1 / (end - start)
+#else
 out vec3 vFromEye;  // for the fog, which is by distance
+#endif
 void main() {
     vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
     vec4 albedo = aColor * aTint;
-    vFromEye = w.xyz - uCamPos;
+    vec3 fromEye = w.xyz - uCamPos;
+#ifndef FOG_PER_VERTEX
+    vFromEye = fromEye;
+#endif
     gl_Position = uViewProj * w;
     if (uUnlit != 0) { vLit = albedo; return; }
     vec3 n = normalize(mat3(aNormalMat0, aNormalMat1, aNormalMat2) * aNormal);
@@ -44,6 +57,10 @@ void main() {
     vec3 toFill = normalize(vec3(-uToSun.x, 0.35, -uToSun.z));
     float fill = 0.22 * max(dot(n, toFill), 0.0);
     vLit = vec4(albedo.rgb * (ambient + uSun * (diffuse * 0.8 + fill)), albedo.a);
+#ifdef FOG_PER_VERTEX
+    float f = clamp((length(fromEye) - uFog01.x) * uFog01.y, 0.0, 1.0);
+    vLit.rgb = mix(vLit.rgb, uFog, f * (2.0 - f));
+#endif
 }
 )";
 
@@ -63,6 +80,16 @@ void main() {
     oColor = vec4(mix(vLit.rgb, uFog, f * (2.0 - f)), vLit.a);
 }
 )";
+
+// Lit and fogged already: on a software rasteriser the fewer inputs a pixel interpolates
+// (four here against seven) and the less it computes, the cheaper every pixel block.
+const char* const kMeshFragmentPlain = R"(#version 330 core
+in vec4 vLit;
+out vec4 oColor;
+void main() { oColor = vLit; }
+)";
+
+}  // namespace
 
 const char* const kSkyVertex = R"(#version 330 core
 uniform vec3 uForward;
@@ -115,6 +142,12 @@ GLuint compile(GLenum type, const char* src) {
 }
 
 }  // namespace
+
+GLuint linkMeshProgram(bool fogPerVertex) {
+    std::string vertex = std::string("#version 330 core\n") + (fogPerVertex ? "#define FOG_PER_VERTEX\n" : "") +
+                         kMeshVertexBody;
+    return linkProgram(vertex.c_str(), fogPerVertex ? kMeshFragmentPlain : kMeshFragment);
+}
 
 GLuint linkProgram(const char* vs, const char* fs) {
     GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);

@@ -16,7 +16,7 @@ void instanceAttributes(GLuint buffer) {
 
 }  // namespace
 
-void warmUpPrograms(GLuint meshProgram, GLuint skyProgram, bool baseInstance) {
+void warmUpPrograms(const GLuint* meshPrograms, int meshProgramCount, GLuint skyProgram, bool baseInstance) {
     // All zeros: every corner lands on one point, and the zero pose puts it nowhere.
     const GpuInstance instance{};
     const GpuVertex meshCorners[3] = {};
@@ -52,23 +52,25 @@ void warmUpPrograms(GLuint meshProgram, GLuint skyProgram, bool baseInstance) {
         else
             glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
     };
-    // Opaque: depth tested and written, back faces culled.
-    glUseProgram(meshProgram);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_BLEND);
-    draw(vao[0]);
-    draw(vao[1]);
-    // See-through: blended over what is there, depth not written.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    draw(vao[0]);
-    glDisable(GL_BLEND);
+    for (int p = 0; p < meshProgramCount; ++p) {
+        // Opaque: depth tested and written, back faces culled.
+        glUseProgram(meshPrograms[p]);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        glDisable(GL_BLEND);
+        draw(vao[0]);
+        draw(vao[1]);
+        // See-through: blended over what is there, depth not written.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        draw(vao[0]);
+        glDisable(GL_BLEND);
+    }
     // The sky: on the far plane where nothing was drawn, from no vertex data at all.
     glUseProgram(skyProgram);
     glDepthFunc(GL_LEQUAL);

@@ -10,6 +10,6 @@ namespace eng {
 // first frame. This draws one degenerate triangle (it covers no pixel) in each of the
 // combinations the renderer's frames use, so those compiles happen now, while the world
 // is still loading on another thread. Leaves no object bound and the default state.
-void warmUpPrograms(GLuint meshProgram, GLuint skyProgram, bool baseInstance);
+void warmUpPrograms(const GLuint* meshPrograms, int meshProgramCount, GLuint skyProgram, bool baseInstance);
 
 }  // namespace eng

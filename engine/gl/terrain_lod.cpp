@@ -93,6 +93,15 @@ void coarseSurface(const Grid& g, Span s, int step, std::vector<uint32_t>* out, 
         }
 }
 
+float longestEdge(const std::vector<Vec3>& p, const std::vector<uint32_t>& indices, uint32_t first,
+                  uint32_t count) {
+    float longest = 0;
+    for (uint32_t t = first; t + 2 < first + count; t += 3)
+        for (int k = 0; k < 3; ++k)
+            longest = std::max(longest, length(p[indices[t + uint32_t(k)]] - p[indices[t + uint32_t((k + 1) % 3)]]));
+    return longest;
+}
+
 int levelCount(Span s) {
     int cells = std::max(s.i1 - s.i0, s.j1 - s.j0), count = 1;
     for (int step = 1; step < cells; step *= 2) ++count;
@@ -240,6 +249,12 @@ TerrainLod buildTerrainLod(const MeshData& m, int chunkCells) {
                     int i = int(v % uint32_t(n + 1)), j = int(v / uint32_t(n + 1));
                     lod.indices[k] = base + uint32_t((j - s.j0) * w + (i - s.i0));
                 }
+            }
+            for (TerrainLod::Level& level : chunk.levels) {
+                level.longestEdge = longestEdge(lod.positions, lod.indices, level.first, level.count);
+                for (int e = 0; e < TerrainLod::kEdges; ++e)
+                    level.longestEdge = std::max(level.longestEdge, longestEdge(lod.positions, lod.indices,
+                                                                                level.skirtFirst[e], level.skirtCount[e]));
             }
             lod.chunks.push_back(std::move(chunk));
         }

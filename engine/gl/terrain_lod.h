@@ -25,6 +25,7 @@ struct TerrainLod {
         uint32_t skirtFirst[kEdges] = {}, skirtCount[kEdges] = {};
         float heightError = 0;           // worst vertical gap to the fine surface, local units
         float colorError = 0;            // worst channel difference to the fine colours, 0..1
+        float longestEdge = 0;           // of its triangles, skirts included, local units
     };
     struct Chunk {
         Bounds bounds;                   // local, skirts included

@@ -2,6 +2,7 @@
 // the colours of the pixels that come back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -343,6 +344,45 @@ TEST_F(RenderTest, FogGoesByTheDistanceToTheEyeAcrossThePictureAndInEveryViewpor
         EXPECT_NEAR(seen[i].r, seen[0].r, 3);
         EXPECT_NEAR(seen[i].g, seen[0].g, 3);
         EXPECT_NEAR(seen[i].b, seen[0].b, 3);
+    }
+}
+
+// A ground of two long triangles reaching through the whole fog: each pixel is fogged by its
+// own distance (the corners, far away, are all fog), as the short triangles of a small box
+// beside it are.
+TEST_F(RenderTest, FogFollowsEachPixelAcrossLongTriangles) {
+    demo::Scene s;
+    s.frame.lighting.fogStart = 12;
+    s.frame.lighting.fogEnd = 60;
+    const Color red{0.6f, 0.1f, 0.1f, 1};   // lit, still under full strength
+    MeshDesc plane = demo::shape(MeshDesc::Shape::Plane);
+    plane.size = {4000, 0, 4000};
+    s.add(s.mesh(plane), {0, 0, 0}, red);
+    // Its top lit as the ground is (facing up, the same colour), before the fog starts.
+    s.add(s.mesh(demo::shape(MeshDesc::Shape::Box)), {-1.5f, -0.5f, 4}, red, Quat{}, {1, 2, 1});
+    CameraView cam;
+    cam.position = {0, 10, 0};
+    cam.rotation = lookRotation(Vec3{0, -1, 1});
+    cam.fovY = 60;
+    s.frame.cameras = {cam};
+    Picture p = draw(s.frame);
+    auto seen = [&](Vec3 at) {
+        auto [x, y] = project(cam, at);
+        EXPECT_TRUE(x >= 0 && x < kW && y >= 0 && y < kH);
+        return p.at(std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1));
+    };
+    const Rgb lit = seen({-1.5f, 0.5f, 4});
+    const Color fog = s.frame.lighting.fog;
+    EXPECT_GT(lit.r - lit.g, 80) << "the box's top is not fogged";
+    EXPECT_LT(lit.r, 250) << "a channel at full strength hides how much fog it took";
+    for (float z : {4.0f, 15.0f, 25.0f, 35.0f}) {
+        SCOPED_TRACE(z);
+        Vec3 at{1.5f, 0, z};
+        float f = std::clamp((length(at - cam.position) - 12) / 48, 0.0f, 1.0f), g = f * (2 - f);
+        Rgb got = seen(at);
+        EXPECT_NEAR(got.r, lit.r + (fog.r * 255 - lit.r) * g, 4);
+        EXPECT_NEAR(got.g, lit.g + (fog.g * 255 - lit.g) * g, 4);
+        EXPECT_NEAR(got.b, lit.b + (fog.b * 255 - lit.b) * g, 4);
     }
 }
 
