@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/bullet/bullet_physics.h"
@@ -249,6 +250,19 @@ struct Candidate {
     const Handle* handle;
 };
 thread_local std::vector<Candidate> candidates;
+// The segment those candidates were found for. The aircraft's downward sensor casts one
+// segment twice in a row, for two sets of layers: the second cast takes them as they are.
+struct Walked {
+    const ObjectTree* tree = nullptr;
+    uint64_t stamp = 0;
+    const RigidBody::Impl* skip = nullptr;
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
+    bool same(const ObjectTree& t, const RigidBody::Impl* s, const btVector3& f, const btVector3& e) const {
+        return tree == &t && stamp == t.stamp() && skip == s && std::memcmp(&from, &f, 3 * sizeof(btScalar)) == 0 &&
+               std::memcmp(&to, &e, 3 * sizeof(btScalar)) == 0;
+    }
+};
+thread_local Walked walked;
 
 // Where the segment from + s*d first enters the box; 0 when the slab test finds no crossing
 // (the broadphase's own test said it does: never leave such an object out).
@@ -277,30 +291,34 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
     normal.setValue(0, 1, 0);
     from_ = from;
     to_ = to;
-    // What Bullet's box tests along the ray expect.
     btVector3 dir = to - from;
     float len = dir.length();
     if (!(len > 0)) return;
-    dir /= len;
-    btVector3 inverse;
-    unsigned signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-        signs[i] = inverse[i] < 0;
-    }
     // Objects are tested nearest bounds first, and none whose bounds begin beyond the hit
     // found so far: it could only be farther. The closest hit (equal ones to the lower id)
     // does not depend on the order. The tree's bounds are grown by the slack, so an object
     // whose bounds the rounding of one box test or another just misses is still tested.
     std::vector<Candidate>& found = candidates;
-    found.clear();
-    tree.walk(from, to, inverse, signs, len, kEntrySlack, [this](const btCollisionObject& o) { visit(o); });
+    Walked& last = walked;
+    if (!last.same(tree, skip, from, to)) {
+        last.tree = nullptr;
+        found.clear();
+        // What Bullet's box tests along the ray expect.
+        dir /= len;
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        tree.walk(from, to, inverse, signs, len, kEntrySlack, [this](const btCollisionObject& o) { visit(o); });
+        last = {&tree, tree.stamp(), skip, from, to};
+    }
     const float slack = kEntrySlack / len;
     for (const Candidate& c : found) {
         if (hit && c.enter > fraction + slack) break;
         test(*c.object, *c.handle);
     }
-    found.clear();
 }
 
 void RayQuery::visit(const btCollisionObject& object) {
