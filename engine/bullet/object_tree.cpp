@@ -82,7 +82,6 @@ void ObjectTree::drop(btDbvtNode*& leaf) {
 }
 
 void ObjectTree::settle() {
-    changedLeaves();
     if (!changed_) return;
     changed_ = false;
     tree_.optimizeTopDown(2);

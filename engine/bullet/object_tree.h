@@ -34,12 +34,11 @@ public:
         gridStale_ = moversStale_ = true;
         changedLeaves();
     }
-    // Restructured for walks once objects came or went; called once the objects' bounds
-    // are brought up to date.
+    // Restructured for walks once objects came or went.
     void settle();
-    // Changes whenever an object comes, goes or its leaf moves, and at every settle (an
-    // object's bounds may move inside its loose leaf); never the same in two trees. Equal
-    // stamps: the same walk finds the same objects, at the same bounds.
+    // Changes whenever an object comes, goes or its leaf moves; never the same in two
+    // trees. Equal stamps: the same walk finds the same objects (whose own bounds may have
+    // moved inside their loose leaves).
     uint64_t stamp() const { return stamp_; }
 
     // Calls visit(object) for every object whose leaf, grown by `slack` on each side, the

@@ -279,6 +279,11 @@ float entryFraction(const btVector3& from, const btVector3& d, const btVector3& 
     return enter <= leave ? enter : 0;
 }
 
+float entryOf(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    return entryFraction(from, to - from, proxy->m_aabbMin, proxy->m_aabbMax);
+}
+
 // Slack on a bounds entry before a candidate is passed over: rounding of the box test
 // against the exact one may differ by far less than a centimetre.
 constexpr float kEntrySlack = 0.01f;
@@ -313,6 +318,15 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
         }
         tree.walk(from, to, inverse, signs, len, kEntrySlack, [this](const btCollisionObject& o) { visit(o); });
         last = {&tree, tree.stamp(), skip, from, to};
+    } else {
+        // The same objects; their bounds may have moved inside their leaves.
+        for (size_t n = 0; n < found.size(); ++n) {
+            Candidate c = found[n];
+            c.enter = entryOf(*c.object, from_, to_);
+            size_t k = n;
+            for (; k > 0 && found[k - 1].enter > c.enter; --k) found[k] = found[k - 1];
+            found[k] = c;
+        }
     }
     const float slack = kEntrySlack / len;
     for (const Candidate& c : found) {
@@ -324,10 +338,9 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
 void RayQuery::visit(const btCollisionObject& object) {
     const Handle* h = handleOf(&object);
     if (!h || h->trigger || (skip && h->body == skip)) return;
-    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     // Kept in order of entry as they come: a ray finds a handful.
     std::vector<Candidate>& found = candidates;
-    Candidate c{entryFraction(from_, to_ - from_, proxy->m_aabbMin, proxy->m_aabbMax), &object, h};
+    Candidate c{entryOf(object, from_, to_), &object, h};
     found.push_back(c);
     size_t k = found.size() - 1;
     for (; k > 0 && found[k - 1].enter > c.enter; --k) found[k] = found[k - 1];
