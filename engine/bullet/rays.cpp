@@ -266,7 +266,7 @@ thread_local Walked walked;
 
 // Where the segment from + s*d first enters the box; 0 when the slab test finds no crossing
 // (the broadphase's own test said it does: never leave such an object out).
-float entryFraction(const btVector3& from, const btVector3& d, const btVector3& mn, const btVector3& mx) {
+SIMD_FORCE_INLINE float entryFraction(const btVector3& from, const btVector3& d, const btVector3& mn, const btVector3& mx) {
     float enter = 0, leave = 1;
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(d[i]) < kParallel) continue;
@@ -279,7 +279,7 @@ float entryFraction(const btVector3& from, const btVector3& d, const btVector3& 
     return enter <= leave ? enter : 0;
 }
 
-float entryOf(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
+SIMD_FORCE_INLINE float entryOf(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     return entryFraction(from, to - from, proxy->m_aabbMin, proxy->m_aabbMax);
 }
