@@ -1,5 +1,7 @@
 #include "engine/bullet/object_tree.h"
 
+#include <atomic>
+
 namespace eng {
 
 namespace {
@@ -8,6 +10,12 @@ namespace {
 constexpr btScalar kLooseMargin = 0.1f;
 constexpr btScalar kLooseAhead = 2;
 }  // namespace
+
+void ObjectTree::changedLeaves() {
+    // One count over every tree, so a tree made where another was never takes its stamps.
+    static std::atomic<uint64_t> stamps{0};
+    stamp_ = ++stamps;
+}
 
 btDbvt& ObjectTree::holder(const btDbvtNode* leaf) {
     while (leaf->parent) leaf = leaf->parent;
@@ -37,6 +45,7 @@ void ObjectTree::put(const btCollisionObject& object, btDbvtNode*& leaf, bool lo
         // A moving object comes in among the movers, any other as a still one.
         leaf = (loose ? tree_ : still_).insert(box, data);
         changed_ = true;
+        changedLeaves();
         gridStale_ = gridStale_ || !loose;
         moversStale_ = moversStale_ || loose;
         return;
@@ -49,8 +58,10 @@ void ObjectTree::put(const btCollisionObject& object, btDbvtNode*& leaf, bool lo
         gridStale_ = moversStale_ = true;
         leaf = tree_.insert(box, data);
         changed_ = true;
+        changedLeaves();
         return;
     }
+    changedLeaves();
     if (loose) {
         btVector3 ahead = (box.Center() - leaf->volume.Center()) * kLooseAhead;
         tree_.update(leaf, box, ahead, kLooseMargin);
@@ -67,6 +78,7 @@ void ObjectTree::drop(btDbvtNode*& leaf) {
     home.remove(leaf);
     leaf = nullptr;
     changed_ = true;
+    changedLeaves();
 }
 
 void ObjectTree::settle() {

@@ -11,13 +11,15 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
+#include <cstdint>
+
 #include "engine/bullet/still_grid.h"
 
 namespace eng {
 
 class ObjectTree {
 public:
-    ObjectTree() = default;
+    ObjectTree() { changedLeaves(); }
     ObjectTree(const ObjectTree&) = delete;
     ObjectTree& operator=(const ObjectTree&) = delete;
 
@@ -30,9 +32,14 @@ public:
         tree_.clear();
         still_.clear();
         gridStale_ = moversStale_ = true;
+        changedLeaves();
     }
     // Restructured for walks once objects came or went.
     void settle();
+    // Changes whenever an object comes, goes or its leaf moves; never the same in two
+    // trees. Equal stamps: the same walk finds the same objects (whose own bounds may have
+    // moved inside their loose leaves).
+    uint64_t stamp() const { return stamp_; }
 
     // Calls visit(object) for every object whose leaf, grown by `slack` on each side, the
     // segment from..to crosses. `inverse` and `signs` as Bullet's ray walks take them.
@@ -94,6 +101,8 @@ private:
     mutable bool moversStale_ = true;
     mutable btAlignedObjectArray<const btDbvtNode*> stack_;
     bool changed_ = false;
+    void changedLeaves();
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/bullet/bullet_physics.h"
@@ -249,10 +250,23 @@ struct Candidate {
     const Handle* handle;
 };
 thread_local std::vector<Candidate> candidates;
+// The segment those candidates were found for. The aircraft's downward sensor casts one
+// segment twice in a row, for two sets of layers: the second cast takes them as they are.
+struct Walked {
+    const ObjectTree* tree = nullptr;
+    uint64_t stamp = 0;
+    const RigidBody::Impl* skip = nullptr;
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
+    bool same(const ObjectTree& t, const RigidBody::Impl* s, const btVector3& f, const btVector3& e) const {
+        return tree == &t && stamp == t.stamp() && skip == s && std::memcmp(&from, &f, 3 * sizeof(btScalar)) == 0 &&
+               std::memcmp(&to, &e, 3 * sizeof(btScalar)) == 0;
+    }
+};
+thread_local Walked walked;
 
 // Where the segment from + s*d first enters the box; 0 when the slab test finds no crossing
 // (the broadphase's own test said it does: never leave such an object out).
-float entryFraction(const btVector3& from, const btVector3& d, const btVector3& mn, const btVector3& mx) {
+SIMD_FORCE_INLINE float entryFraction(const btVector3& from, const btVector3& d, const btVector3& mn, const btVector3& mx) {
     float enter = 0, leave = 1;
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(d[i]) < kParallel) continue;
@@ -263,6 +277,11 @@ float entryFraction(const btVector3& from, const btVector3& d, const btVector3& 
         leave = std::min(leave, s1);
     }
     return enter <= leave ? enter : 0;
+}
+
+SIMD_FORCE_INLINE float entryOf(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    return entryFraction(from, to - from, proxy->m_aabbMin, proxy->m_aabbMax);
 }
 
 // Slack on a bounds entry before a candidate is passed over: rounding of the box test
@@ -277,39 +296,51 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
     normal.setValue(0, 1, 0);
     from_ = from;
     to_ = to;
-    // What Bullet's box tests along the ray expect.
     btVector3 dir = to - from;
     float len = dir.length();
     if (!(len > 0)) return;
-    dir /= len;
-    btVector3 inverse;
-    unsigned signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-        signs[i] = inverse[i] < 0;
-    }
     // Objects are tested nearest bounds first, and none whose bounds begin beyond the hit
     // found so far: it could only be farther. The closest hit (equal ones to the lower id)
     // does not depend on the order. The tree's bounds are grown by the slack, so an object
     // whose bounds the rounding of one box test or another just misses is still tested.
     std::vector<Candidate>& found = candidates;
-    found.clear();
-    tree.walk(from, to, inverse, signs, len, kEntrySlack, [this](const btCollisionObject& o) { visit(o); });
+    Walked& last = walked;
+    if (!last.same(tree, skip, from, to)) {
+        last.tree = nullptr;
+        found.clear();
+        // What Bullet's box tests along the ray expect.
+        dir /= len;
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        tree.walk(from, to, inverse, signs, len, kEntrySlack, [this](const btCollisionObject& o) { visit(o); });
+        last = {&tree, tree.stamp(), skip, from, to};
+    } else {
+        // The same objects; their bounds may have moved inside their leaves.
+        for (size_t n = 0; n < found.size(); ++n) {
+            Candidate c = found[n];
+            c.enter = entryOf(*c.object, from_, to_);
+            size_t k = n;
+            for (; k > 0 && found[k - 1].enter > c.enter; --k) found[k] = found[k - 1];
+            found[k] = c;
+        }
+    }
     const float slack = kEntrySlack / len;
     for (const Candidate& c : found) {
         if (hit && c.enter > fraction + slack) break;
         test(*c.object, *c.handle);
     }
-    found.clear();
 }
 
 void RayQuery::visit(const btCollisionObject& object) {
     const Handle* h = handleOf(&object);
     if (!h || h->trigger || (skip && h->body == skip)) return;
-    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     // Kept in order of entry as they come: a ray finds a handful.
     std::vector<Candidate>& found = candidates;
-    Candidate c{entryFraction(from_, to_ - from_, proxy->m_aabbMin, proxy->m_aabbMax), &object, h};
+    Candidate c{entryOf(object, from_, to_), &object, h};
     found.push_back(c);
     size_t k = found.size() - 1;
     for (; k > 0 && found[k - 1].enter > c.enter; --k) found[k] = found[k - 1];

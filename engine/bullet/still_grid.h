@@ -7,6 +7,7 @@
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,13 @@ struct RaySpan {
         hi.setMax(t);
         lo -= margin;
         hi += margin;
+        lo4 = _mm_loadu_ps(&lo.x());
+        hi4 = _mm_loadu_ps(&hi.x());
+    }
+    // Whether the box lies clear of the segment's box on some axis: one compare of all three.
+    bool clearOf(const btVector3& mn, const btVector3& mx) const {
+        __m128 out = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(&mn.x()), hi4), _mm_cmplt_ps(_mm_loadu_ps(&mx.x()), lo4));
+        return (_mm_movemask_ps(out) & 7) != 0;
     }
     const btVector3& from;
     const btVector3& to;
@@ -36,6 +44,7 @@ struct RaySpan {
     btScalar length;
     btVector3 grow;
     btVector3 lo, hi;
+    __m128 lo4, hi4;
 };
 
 class StillGrid {
@@ -86,9 +95,7 @@ public:
     // A box clear of the segment's box is passed over first: the test could not take it.
     template <class Visit> static void rayTest(const btDbvtNode* leaf, const RaySpan& ray, Visit& visit) {
         const btVector3 &mn = leaf->volume.Mins(), &mx = leaf->volume.Maxs();
-        if (mn.x() > ray.hi.x() || mx.x() < ray.lo.x() || mn.y() > ray.hi.y() || mx.y() < ray.lo.y() ||
-            mn.z() > ray.hi.z() || mx.z() < ray.lo.z())
-            return;
+        if (ray.clearOf(mn, mx)) return;
         btVector3 bounds[2];
         bounds[0] = mn - ray.grow;
         bounds[1] = mx - -ray.grow;
