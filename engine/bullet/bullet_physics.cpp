@@ -706,23 +706,26 @@ void BulletPhysics::followTransforms() {
     const bool regrouped = Transform::hierarchyVersion() != seenHierarchy_;
     seenHierarchy_ = Transform::hierarchyVersion();
     for (const StaticEntry& e : statics_) {
-        if (e.xf->poseVersion() == e.collider->seenVersion) continue;
+        const uint64_t version = e.xf->poseVersion();
         Collider::Impl* c = e.collider;
+        if (version == c->seenVersion) continue;
         const Transform& t = *e.xf;
-        c->seenVersion = t.poseVersion();
+        c->seenVersion = version;
         // A trigger turning about its origin (a spinning pickup) keeps its box, and its
         // exact pose waits until something needs it. Its world position and scale come
         // from its parent's pose and its own local position and scale: while none of
-        // those changed, neither did they, and they need not be worked out again.
-        const bool turning = c->handle.trigger && c->turnReach > 0 && c->offset.getOrigin().isZero();
+        // those changed, neither did they, and they need not be worked out again. A known
+        // still place was only ever taken for such a trigger, and placing the collider
+        // again (a new shape, offset or reach) forgets it.
         Collider::Impl::StillPlace& still = c->stillPlace;
-        if (turning && still.known && !regrouped && sameBits(t.localPosition(), still.localPosition) &&
+        if (still.known && !regrouped && sameBits(t.localPosition(), still.localPosition) &&
             sameBits(t.localScale(), still.localScale) &&
             (!t.parent() || t.parent()->poseVersion() == still.parentVersion)) {
             c->posePending = true;
             continue;
         }
         still.known = false;
+        const bool turning = c->handle.trigger && c->turnReach > 0 && c->offset.getOrigin().isZero();
         if ((regrouped && ownerOf(*c->comp)) || !(t.lossyScale() == c->builtScale)) {
             scratchColliders_.push_back(c);
             continue;

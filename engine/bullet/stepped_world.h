@@ -1,22 +1,38 @@
-// Bullet's dynamics world, refreshing only the bounds of objects that can move.
+// Bullet's dynamics world, refreshing only the bounds of objects that can move, and
+// numbering only them into islands.
 //
 // Bullet walks every collision object each step to refresh the bounds of the awake ones.
 // Static colliders (added as static and not kinematic) are put to sleep when placed and
 // nothing wakes them, so that walk looks at a level's scenery for nothing. Here it looks
 // only at the others, in Bullet's own order (bounds moved in another order could meet
 // new pairs in another order, and the step would no longer come out the same).
+//
+// The island pass walks every object twice a step too: it numbers the ones that are
+// neither static nor kinematic in the world's order and marks the rest as out of every
+// island (island tag -1, companion -2, hit fraction 1). A static collider keeps those
+// marks from one step to the next (nothing else writes them), so once they are set the
+// pass walks the movers only, numbering them the same, in the same order.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace eng {
 
 class SteppedWorld final : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                 btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        // The world owns its island manager and frees it through its virtual destructor.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = new (btAlignedAlloc(sizeof(MoverIslands), 16)) MoverIslands(*this);
+    }
 
     void addCollisionObject(btCollisionObject* o, int group = btBroadphaseProxy::DefaultFilter,
                             int mask = btBroadphaseProxy::AllFilter) override {
@@ -25,6 +41,8 @@ public:
         if (!(flags & btCollisionObject::CF_STATIC_OBJECT) || (flags & btCollisionObject::CF_KINEMATIC_OBJECT)) {
             movers_.push_back(o);
             sorted_ = false;
+        } else {
+            staticsMarked_ = false;
         }
     }
     void removeCollisionObject(btCollisionObject* o) override {
@@ -41,18 +59,65 @@ public:
             btDiscreteDynamicsWorld::updateAabbs();
             return;
         }
-        // Removals move the last object into the freed place: the order is looked at again.
-        if (!sorted_) {
-            std::sort(movers_.begin(), movers_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
-                return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-            });
-            sorted_ = true;
-        }
+        sortMovers();
         for (btCollisionObject* o : movers_)
             if (o->isActive()) updateSingleAabb(o);
     }
 
 private:
+    class MoverIslands final : public btSimulationIslandManager {
+    public:
+        explicit MoverIslands(SteppedWorld& world) : world_(world) {}
+
+        void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+            if (!world_.staticsMarked_) {
+                btSimulationIslandManager::updateActivationState(colWorld, dispatcher);
+                return;
+            }
+            world_.sortMovers();
+            int index = 0;
+            for (btCollisionObject* o : world_.movers_) {
+                if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+                o->setCompanionId(-1);
+                o->setHitFraction(btScalar(1.));
+            }
+            initUnionFind(index);
+            findUnions(dispatcher, colWorld);
+        }
+
+        void storeIslandActivationState(btCollisionWorld* colWorld) override {
+            if (!world_.staticsMarked_) {
+                btSimulationIslandManager::storeIslandActivationState(colWorld);
+                world_.staticsMarked_ = true;
+                return;
+            }
+            int index = 0;
+            for (btCollisionObject* o : world_.movers_) {
+                if (!o->isStaticOrKinematicObject()) {
+                    o->setIslandTag(getUnionFind().find(index));
+                    getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+                    o->setCompanionId(-1);
+                    ++index;
+                } else {
+                    o->setIslandTag(-1);
+                    o->setCompanionId(-2);
+                }
+            }
+        }
+
+    private:
+        SteppedWorld& world_;
+    };
+
+    // Removals move the last object into the freed place: the order is looked at again.
+    void sortMovers() {
+        if (sorted_) return;
+        std::sort(movers_.begin(), movers_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        sorted_ = true;
+    }
+
     void forget(btCollisionObject* o) {
         auto it = std::find(movers_.begin(), movers_.end(), o);
         if (it == movers_.end()) return;
@@ -62,6 +127,7 @@ private:
 
     std::vector<btCollisionObject*> movers_;
     bool sorted_ = true;
+    bool staticsMarked_ = false;   // every static object carries the island pass's marks
 };
 
 }  // namespace eng

@@ -124,7 +124,7 @@ TEST(IdleColliders, ATurningTriggerIsEnteredWhenItsShapeArrives) {
 // or its own local position. It must be entered at once by a ball waiting where it went.
 struct TurningMoveCase {
     const char* name;
-    int moved;   // 0: the carrier, 1: the base, 2: its own local position
+    int moved;   // 0: the carrier, 1: the base, 2: its own local position, 3: its shape's centre
 };
 
 class TurningPickups : public testing::TestWithParam<TurningMoveCase> {};
@@ -135,7 +135,8 @@ TEST_P(TurningPickups, AreEnteredWhereTheyWentWhileTurning) {
     Object& base = w.object("Base", {0, 0, 0});
     Object& carrier = w.object("Carrier", {0, 0, 0}, &base.transform());
     Object& pickup = w.object("Pickup", {0, 0, 0}, &carrier.transform());
-    w.box(pickup, {1, 1, 1}).setTrigger(true);
+    auto& box = w.box(pickup, {1, 1, 1});
+    box.setTrigger(true);
     auto& log = pickup.add<ContactLog>();
     Object& ball = w.object("Ball", {0, 0, 6});
     w.body(ball, 1).setUseGravity(false);
@@ -153,7 +154,11 @@ TEST_P(TurningPickups, AreEnteredWhereTheyWentWhileTurning) {
     switch (c.moved) {
         case 0: carrier.transform().setLocalPosition({0, 0, 6}); break;
         case 1: base.transform().setLocalPosition({0, 0, 6}); break;
-        default: pickup.transform().setLocalPosition({0, 0, 6}); break;
+        case 2: pickup.transform().setLocalPosition({0, 0, 6}); break;
+        default:   // no longer turning about its origin; its shape up the turning axis
+            box.setCenter({0, 6, 0});
+            ball.transform().setPosition({0, 6, 0});
+            break;
     }
     turnAndStep(1);
     EXPECT_EQ(log.count("triggerEnter"), 1);
@@ -164,7 +169,7 @@ TEST_P(TurningPickups, AreEnteredWhereTheyWentWhileTurning) {
 
 INSTANTIATE_TEST_SUITE_P(Moves, TurningPickups,
                          testing::Values(TurningMoveCase{"Carrier", 0}, TurningMoveCase{"Base", 1},
-                                         TurningMoveCase{"OwnPosition", 2}),
+                                         TurningMoveCase{"OwnPosition", 2}, TurningMoveCase{"OwnCentre", 3}),
                          [](const testing::TestParamInfo<TurningMoveCase>& i) { return i.param.name; });
 
 // A kinematic body's thin trigger plate rests long enough to sleep, is moved across the
