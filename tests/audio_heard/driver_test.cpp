@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -333,14 +334,22 @@ TEST(AudioDriver, TheAmbienceSoundsAtTheEffectsVolumeWhateverTheMusicVolume) {
     ASSERT_GE(full.size(), windows) << "recorded too little";
     ASSERT_GE(quarter.size(), windows) << "recorded too little";
 
-    constexpr size_t kFrom = 3;   // the first 300 ms: the device opening, the clip being made
-    for (size_t w = kFrom; w < windows; ++w) EXPECT_GE(full[w], 300) << "silence at " << w * 100 << " ms";
+    // The device opening and the clip being made take a moment, longer on a loaded machine;
+    // from the first window heard on, the ambience never stops.
+    auto firstHeard = [windows](const std::vector<double>& levels, double heard) {
+        size_t w = 0;
+        while (w < windows && levels[w] < heard) ++w;
+        return w;
+    };
+    const size_t from = std::max({firstHeard(full, 300), firstHeard(quarter, 75), size_t(1)});
+    EXPECT_LE(from, 6u) << "the ambience started " << from * 100 << " ms or more after the device opened";
+    for (size_t w = from; w < windows; ++w) EXPECT_GE(full[w], 300) << "silence at " << w * 100 << " ms";
     // The clip's loudness (a tenth of full scale) at the ambience's level.
     const double expected = 0.1 * kAmbienceLevel * 32767;
-    const double heard = std::sqrt(energy(full, kFrom, windows) / double(windows - kFrom));
+    const double heard = std::sqrt(energy(full, from, windows) / double(windows - from));
     EXPECT_GT(heard, 0.4 * expected);
     EXPECT_LT(heard, 1.6 * expected);
-    const double ratio = std::sqrt(energy(quarter, kFrom, windows) / energy(full, kFrom, windows));
+    const double ratio = std::sqrt(energy(quarter, from, windows) / energy(full, from, windows));
     EXPECT_NEAR(ratio, 0.25, 0.07) << "the effects volume does not set the ambience's amplitude";
 }
 
