@@ -201,13 +201,16 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
 }
 
 bool VisibilityTree::allAsTold() const {
-    // Without branches, so it runs many items a step.
-    unsigned off = 0;
+    // Without branches, on bytes, so it runs many items a step.
+    const auto* told = reinterpret_cast<const unsigned char*>(told_.data());
+    const auto* verdicts = reinterpret_cast<const unsigned char*>(verdicts_.data());
+    unsigned char off = 0;
     const size_t n = told_.size();
     for (size_t i = 0; i < n; ++i) {
-        const unsigned t = told_[i], v = verdicts_[i];
-        const unsigned said = (v & kIn) | (v & ~((v & kIn) * 3u));   // kIn wins over kEdge
-        off |= unsigned(t != kAny) & unsigned(t != said);
+        const unsigned char t = told[i], v = verdicts[i];
+        const unsigned char in = v & kIn;
+        const unsigned char said = in | (v & ~(in * 3));   // kIn wins over kEdge
+        off |= (t != kAny) & (t != said);
     }
     return off == 0;
 }

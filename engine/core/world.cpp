@@ -578,8 +578,6 @@ void World::updateVisibility() {
         const Transform& t = r->object().transform();
         const uint64_t v = t.poseVersion();
         r->itemPass_ = pass;
-        if (r->visItem_ >= 0)
-            visTree_->setTold(r->visItem_, r->visibilityKnown_ ? uint8_t(r->visible_) : VisibilityTree::kUnknown);
         if (r->visItem_ >= 0 && r->meshVersion_ == r->itemMesh_) {
             if (v == r->itemPoseVersion_) continue;
             // Turned in place, under a parent that kept its pose: the same ball holds it.
@@ -626,6 +624,8 @@ void World::updateVisibility() {
         if (r->visibilityKnown_ && vis == r->visible_) continue;
         r->visibilityKnown_ = true;
         r->visible_ = vis;
+        // The tree keeps what each was last told, for the next pass to compare.
+        if (r->visItem_ >= 0) visTree_->setTold(r->visItem_, uint8_t(vis));
         notified = true;
         Object& o = r->object();
         if (vis)
@@ -649,6 +649,7 @@ void World::watchRenderer(MeshRenderer& r) {
     if (visibilityPasses_ > r.registeredPass_) {
         r.visibilityKnown_ = true;
         r.visible_ = !frusta_.empty() && seenAtLastPass(r.worldBounds());
+        if (r.visItem_ >= 0) visTree_->setTold(r.visItem_, uint8_t(r.visible_));
     }
     auto at = std::upper_bound(watched_.begin(), watched_.end(), r.serial_,
                                [](uint64_t s, const MeshRenderer* w) { return s < w->serial_; });
