@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -580,8 +581,10 @@ void World::updateVisibility() {
         r->itemPass_ = pass;
         if (r->visItem_ >= 0 && r->meshVersion_ == r->itemMesh_) {
             if (v == r->itemPoseVersion_) continue;
-            // Turned in place, under a parent that kept its pose: the same ball holds it.
-            if (r->itemBall_ && t.localPos_ == r->itemLocalPos_ && t.localScale_ == r->itemLocalScale_ &&
+            // Turned in place, under a parent that kept its pose: the same ball holds it. The
+            // same bits make the same ball (cheaper to compare than the floats' values).
+            if (r->itemBall_ && std::memcmp(&t.localPos_, &r->itemLocalPos_, sizeof(Vec3)) == 0 &&
+                std::memcmp(&t.localScale_, &r->itemLocalScale_, sizeof(Vec3)) == 0 &&
                 t.parent_ == r->itemParent_ && (!t.parent_ || t.parent_->poseVersion() == r->itemParentVersion_)) {
                 r->itemPoseVersion_ = v;
                 continue;
