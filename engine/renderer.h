@@ -115,6 +115,13 @@ public:
     static void describe(ClassBuilder<Camera>& c);
     void onActivated() override;
     void onDeactivated() override;
+
+private:
+    // The last projection built and what it was built from: the cameras move every frame,
+    // their lenses seldom.
+    mutable Mat4 proj_{};
+    mutable float projFov_ = 0, projAspect_ = 0, projNear_ = 0, projFar_ = 0;
+    mutable bool projKnown_ = false;
 };
 
 }  // namespace eng

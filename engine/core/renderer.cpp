@@ -181,7 +181,15 @@ Camera::Viewport Camera::viewportIn(float windowAspect) const {
 Mat4 Camera::viewProjection(float windowAspect) const {
     Viewport v = viewportIn(windowAspect);
     float a = windowAspect * (v.size.y > 0 ? v.size.x / v.size.y : 1.f);
-    Mat4 proj = Mat4::perspective(fieldOfView, a, nearClip, farClip);
+    if (!projKnown_ || projFov_ != fieldOfView || projAspect_ != a || projNear_ != nearClip || projFar_ != farClip) {
+        proj_ = Mat4::perspective(fieldOfView, a, nearClip, farClip);
+        projFov_ = fieldOfView;
+        projAspect_ = a;
+        projNear_ = nearClip;
+        projFar_ = farClip;
+        projKnown_ = true;
+    }
+    const Mat4& proj = proj_;
     Mat4 view = Mat4::lookAtView(transform().position(), transform().rotation());
     return proj * view;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -201,31 +202,64 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
 }
 
 bool VisibilityTree::allAsTold() const {
-    // Without branches, so it runs many items a step.
-    unsigned off = 0;
+    // Without branches, on bytes, so it runs many items a step.
+    const auto* told = reinterpret_cast<const unsigned char*>(told_.data());
+    const auto* verdicts = reinterpret_cast<const unsigned char*>(verdicts_.data());
+    unsigned char off = 0;
     const size_t n = told_.size();
     for (size_t i = 0; i < n; ++i) {
-        const unsigned t = told_[i], v = verdicts_[i];
-        const unsigned said = (v & kIn) | (v & ~((v & kIn) * 3u));   // kIn wins over kEdge
-        off |= unsigned(t != kAny) & unsigned(t != said);
+        const unsigned char t = told[i], v = verdicts[i];
+        const unsigned char in = v & kIn;
+        const unsigned char said = in | (v & ~(in * 3));   // kIn wins over kEdge
+        off |= (t != kAny) & (t != said);
     }
     return off == 0;
 }
 
-int VisibilityTree::classify(const Box6& box) const {
+// Four planes a step: each lane sums exactly what the one-plane form sums, in its order
+// (the compiler's vector extension: plain IEEE operations per lane).
+namespace {
+
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneMask __attribute__((vector_size(16)));
+
+Lanes lanes(float x) { return Lanes{x, x, x, x}; }
+Lanes load(const float* at) {
+    Lanes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+bool any(LaneMask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+}  // namespace
+
+bool VisibilityTree::behind(const Box6& box) const {
     const Planes& p = planes_;
-    const float mnx = box.v[0], mny = box.v[1], mnz = box.v[2], mxx = box.v[3], mxy = box.v[4], mxz = box.v[5];
-    int behind = 0, front = 1;
-    for (int k = 0; k < 8; ++k) {
+    const Lanes mnx = lanes(box.v[0]), mny = lanes(box.v[1]), mnz = lanes(box.v[2]);
+    const Lanes mxx = lanes(box.v[3]), mxy = lanes(box.v[4]), mxz = lanes(box.v[5]);
+    LaneMask out{};
+    for (int h = 0; h < 8; h += 4) {
         // One of each pair of products is zero: the sums are Frustum::intersects's.
-        const float far = (p.maxX[k] * mxx + p.minX[k] * mnx) + (p.maxY[k] * mxy + p.minY[k] * mny) +
-                          (p.maxZ[k] * mxz + p.minZ[k] * mnz) + p.d[k];
-        const float near = (p.maxX[k] * mnx + p.minX[k] * mxx) + (p.maxY[k] * mny + p.minY[k] * mxy) +
-                           (p.maxZ[k] * mnz + p.minZ[k] * mxz) + p.d[k];
-        behind |= far < 0;
-        front &= near >= 0;
+        const Lanes far = (load(p.maxX + h) * mxx + load(p.minX + h) * mnx) +
+                          (load(p.maxY + h) * mxy + load(p.minY + h) * mny) +
+                          (load(p.maxZ + h) * mxz + load(p.minZ + h) * mnz) + load(p.d + h);
+        out |= far < Lanes{};
     }
-    return behind ? 0 : front ? 2 : 1;
+    return any(out);
+}
+
+bool VisibilityTree::inFront(const Box6& box) const {
+    const Planes& p = planes_;
+    const Lanes mnx = lanes(box.v[0]), mny = lanes(box.v[1]), mnz = lanes(box.v[2]);
+    const Lanes mxx = lanes(box.v[3]), mxy = lanes(box.v[4]), mxz = lanes(box.v[5]);
+    LaneMask across{};
+    for (int h = 0; h < 8; h += 4) {
+        const Lanes near = (load(p.maxX + h) * mnx + load(p.minX + h) * mxx) +
+                           (load(p.maxY + h) * mny + load(p.minY + h) * mxy) +
+                           (load(p.maxZ + h) * mnz + load(p.minZ + h) * mxz) + load(p.d + h);
+        across |= !(near >= Lanes{});
+    }
+    return !any(across);
 }
 
 void VisibilityTree::cullNode(int node) {
@@ -233,9 +267,8 @@ void VisibilityTree::cullNode(int node) {
     if (n.inPass == pass_) return;   // in already, by an earlier frustum
     // A plane a node is in front of has everything it holds in front of it too, so the
     // planes are all tested again below without changing any answer.
-    const int side = classify(n.box);
-    if (side == 0) return;
-    if (side == 2) {
+    if (behind(n.box)) return;
+    if (inFront(n.box)) {
         for (int k = n.first; k < n.first + n.count; ++k) {
             Verdict& v = verdicts_[size_t(order_[size_t(k)])];
             v = Verdict(v | kIn);
@@ -254,10 +287,9 @@ void VisibilityTree::cullNode(int node) {
 void VisibilityTree::cullItem(int item) {
     if (verdicts_[size_t(item)] & kIn) return;
     const Item& it = items_[size_t(item)];
-    const int side = classify(it.six);
-    if (side == 0) return;
+    if (behind(it.six)) return;
     // An item's own box is in when no plane has it behind: Frustum::intersects's answer.
-    if (it.exact || side == 2) {
+    if (it.exact || inFront(it.six)) {
         verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | kIn);
     } else {
         verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | kEdge);

@@ -86,8 +86,10 @@ private:
     bool settled(const Item& it, uint64_t pass) const;
     void rebuild(uint64_t pass);
     int build(int first, int count);
-    // 0: behind a plane; 1: across one; 2: in front of all.
-    int classify(const Box6& b) const;
+    // Whether the box is wholly behind some plane of the frustum being culled; whether it is
+    // wholly in front of every one.
+    bool behind(const Box6& b) const;
+    bool inFront(const Box6& b) const;
     void cullNode(int node);
     void cullItem(int item);
 

@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -578,12 +579,12 @@ void World::updateVisibility() {
         const Transform& t = r->object().transform();
         const uint64_t v = t.poseVersion();
         r->itemPass_ = pass;
-        if (r->visItem_ >= 0)
-            visTree_->setTold(r->visItem_, r->visibilityKnown_ ? uint8_t(r->visible_) : VisibilityTree::kUnknown);
         if (r->visItem_ >= 0 && r->meshVersion_ == r->itemMesh_) {
             if (v == r->itemPoseVersion_) continue;
-            // Turned in place, under a parent that kept its pose: the same ball holds it.
-            if (r->itemBall_ && t.localPos_ == r->itemLocalPos_ && t.localScale_ == r->itemLocalScale_ &&
+            // Turned in place, under a parent that kept its pose: the same ball holds it. The
+            // same bits make the same ball (cheaper to compare than the floats' values).
+            if (r->itemBall_ && std::memcmp(&t.localPos_, &r->itemLocalPos_, sizeof(Vec3)) == 0 &&
+                std::memcmp(&t.localScale_, &r->itemLocalScale_, sizeof(Vec3)) == 0 &&
                 t.parent_ == r->itemParent_ && (!t.parent_ || t.parent_->poseVersion() == r->itemParentVersion_)) {
                 r->itemPoseVersion_ = v;
                 continue;
@@ -626,6 +627,8 @@ void World::updateVisibility() {
         if (r->visibilityKnown_ && vis == r->visible_) continue;
         r->visibilityKnown_ = true;
         r->visible_ = vis;
+        // The tree keeps what each was last told, for the next pass to compare.
+        if (r->visItem_ >= 0) visTree_->setTold(r->visItem_, uint8_t(vis));
         notified = true;
         Object& o = r->object();
         if (vis)
@@ -649,6 +652,7 @@ void World::watchRenderer(MeshRenderer& r) {
     if (visibilityPasses_ > r.registeredPass_) {
         r.visibilityKnown_ = true;
         r.visible_ = !frusta_.empty() && seenAtLastPass(r.worldBounds());
+        if (r.visItem_ >= 0) visTree_->setTold(r.visItem_, uint8_t(r.visible_));
     }
     auto at = std::upper_bound(watched_.begin(), watched_.end(), r.serial_,
                                [](uint64_t s, const MeshRenderer* w) { return s < w->serial_; });

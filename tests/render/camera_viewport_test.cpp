@@ -2,7 +2,10 @@
 // shape shrinks inside its viewport and keeps to the window's side it lies on.
 #include <gtest/gtest.h>
 
+#include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/renderer.h"
+#include "engine/world.h"
 
 namespace {
 
@@ -42,6 +45,46 @@ TEST(CameraViewport, AFixedShapeShrinksTowardsTheNearestWindowEdges) {
         if (c.aspect > 0) {
             EXPECT_NEAR(c.window * v.size.x / v.size.y, c.aspect, 1e-4f) << "the picture's shape";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A camera that has built its picture once and then has its lens or window changed draws
+// exactly what a camera set up that way from the start draws.
+TEST(CameraProjection, FollowsEveryChangeOfLensAndWindow) {
+    eng::debugLog().setEcho(nullptr);
+    eng::World world{eng::WorldServices{}};
+    struct Case {
+        const char* name;
+        void (*change)(eng::Camera&, float& window);
+    };
+    const Case cases[] = {
+        {"field of view", [](eng::Camera& c, float&) { c.fieldOfView = 35; }},
+        {"near clip", [](eng::Camera& c, float&) { c.nearClip = 2.5f; }},
+        {"far clip", [](eng::Camera& c, float&) { c.farClip = 700; }},
+        {"window shape", [](eng::Camera&, float& window) { window = 4.f / 3; }},
+        {"viewport size", [](eng::Camera& c, float&) { c.viewportSize = {0.25f, 0.5f}; }},
+        {"picture shape", [](eng::Camera& c, float&) { c.aspect = 1; }},
+    };
+    auto place = [&](const char* name) -> eng::Camera& {
+        eng::Object& o = world.createObject(name);
+        o.transform().setPosition({3, 40, -120});
+        o.transform().setRotation(eng::fromEuler({12, 30, 0}));
+        return o.add<eng::Camera>();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float window = 16.f / 9, freshWindow = 16.f / 9;
+        eng::Camera& used = place("used");
+        used.viewProjection(window);
+        c.change(used, window);
+        eng::Camera& fresh = place("fresh");
+        c.change(fresh, freshWindow);
+        const eng::Mat4 got = used.viewProjection(window), want = fresh.viewProjection(freshWindow);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(got.m[i], want.m[i]) << "element " << i;
     }
 }
 
