@@ -90,15 +90,14 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable Mat4 world_;
+    mutable bool dirty_ = true;
     // World rotation and position as last worked out; marked dirty with the matrix. The
     // position alone skips building the matrix, which many readers never ask for.
     mutable Quat worldRot_;
-    mutable Vec3 worldPos_;
-    uint64_t version_ = 1;
-    // Side by side, so that marking a pose changed is one store.
-    mutable bool dirty_ = true;
     mutable bool rotDirty_ = true;
+    mutable Vec3 worldPos_;
     mutable bool posDirty_ = true;
+    uint64_t version_ = 1;
     // Whether anything read this pose's derived state or version since it last changed.
     // One that nobody looked at is wholly dirty, and so is everything under it (reading a
     // pose touches its ancestors too), so a change stops there: a spinning prop's parts

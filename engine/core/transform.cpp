@@ -34,21 +34,10 @@ void Transform::invalidate(uint64_t version) {
     dirty_ = true;
     rotDirty_ = true;
     posDirty_ = true;
-    touched_ = false;
     version_ = version;
-    for (Transform* c : children_) {
-        if (!c->touched_) continue;
-        if (!c->children_.empty()) {
-            c->invalidate(version);
-            continue;
-        }
-        // A leaf (a prop's parts): the same marks without the call.
-        c->dirty_ = true;
-        c->rotDirty_ = true;
-        c->posDirty_ = true;
-        c->touched_ = false;
-        c->version_ = version;
-    }
+    touched_ = false;
+    for (Transform* c : children_)
+        if (c->touched_) c->invalidate(version);
 }
 
 
