@@ -45,7 +45,7 @@ void CameraMovement::OlhandoParaAeroportoFinal() {
 }
 
 void CameraMovement::onStep() {
-    target.reset(world().find(Colidiu::colidiu ? "AviãoCrashed/Cockpit" : "Avião"));
+    target.reset(world().find(Colidiu::colidiu ? "AviãoCrashed/Cockpit" : "Avião", targetFound_));
     if (!target) return;   // nothing to follow this step
     if (Colidiu::naoPousou && !aeroportoFinal) return;
 

@@ -7,6 +7,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ref.h"
+#include "engine/world.h"
 
 class CameraMovement : public eng::Component {
 public:
@@ -32,5 +33,6 @@ public:
     void OlhandoParaAeroportoFinal();
 
 private:
+    eng::World::KeptFind targetFound_;   // the last search for the target
     void turnTowards(eng::Vec3 point, float factor);
 };

@@ -81,6 +81,17 @@ public:
 
     // --- objects: find returns active objects only ---
     Object* find(std::string_view nameOrPath) const;   // "Name" or "A/B" (suffix of a path)
+    // The same answer as find(nameOrPath), kept in `kept` and looked up again only after
+    // something that could change it: an object renamed, activated, deactivated,
+    // destroyed or moved in the hierarchy (a new one is found once it is activated).
+    // For names searched every frame.
+    struct KeptFind {
+        std::string name;
+        Object* found = nullptr;
+        const World* world = nullptr;
+        uint64_t epoch = 0;
+    };
+    Object* find(std::string_view nameOrPath, KeptFind& kept) const;
     Object* findWithTag(std::string_view tag) const;
     void findAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
     // The first component of class T (or derived) on an active object, in creation order
@@ -233,6 +244,8 @@ private:
     std::shared_ptr<const SceneDesc> nextDesc_;
     bool building_ = false;
     uint64_t nextSerial_ = 1;
+    // Bumped by everything but reparenting that can change what find answers.
+    uint64_t findEpoch_ = 1;
     bool listsDirty_ = false;
     float viewAspect_ = 16.f / 9.f;
 

@@ -69,27 +69,26 @@ constexpr Texts kTexts[4] = {
      "Pas de carburant!", "Pas de carburant!"},
 };
 
-// Assigning into the existing strings keeps the per-frame re-application allocation-free.
+// Applied every frame, so that a text written over elsewhere is put right at once; one
+// that already reads so is left alone (comparing is cheaper than copying).
 void put(eng::Ref<eng::Text>& label, std::string_view text) {
-    if (label) label->text.assign(text);
+    if (eng::Text* t = label.get(); t && t->text != text) t->text.assign(text);
 }
 
 void put(game_state::Text& message, std::string_view text) {
-    if (message)
-        message->assign(text);
-    else
+    if (!message)
         message.emplace(text);
+    else if (*message != text)
+        message->assign(text);
 }
 
 }  // namespace
 
 void Idioma::onFrame() {
-    switch (world().store().getInt("Idioma")) {
-        case 2: Ingles(); break;
-        case 3: Espanhol(); break;
-        case 4: Frances(); break;
-        default: Portugues(); break;
-    }
+    const int stored = world().store().getInt("Idioma");
+    const int language = stored >= 2 && stored <= 4 ? stored : 1;
+    // Writing back the very value stored is no change to the store.
+    show(language, stored != language);
 }
 
 void Idioma::Portugues() { apply(1); }
@@ -97,8 +96,10 @@ void Idioma::Ingles() { apply(2); }
 void Idioma::Espanhol() { apply(3); }
 void Idioma::Frances() { apply(4); }
 
-void Idioma::apply(int language) {
-    world().store().setInt("Idioma", language);
+void Idioma::apply(int language) { show(language, true); }
+
+void Idioma::show(int language, bool store) {
+    if (store) world().store().setInt("Idioma", language);
     if (bandeira && size_t(language) <= icone.size()) bandeira->picture.assign(icone[size_t(language - 1)]);
 
     const Texts& t = kTexts[language - 1];

@@ -48,4 +48,6 @@ public:
 
 private:
     void apply(int language);
+    // Puts the language's texts up, and writes its number to the store when asked.
+    void show(int language, bool store);
 };

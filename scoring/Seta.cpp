@@ -26,8 +26,9 @@ void Seta::onFrame() {
         aviao.reset(world().find("Avião"));
         eng::logLine("Sem Avião");
     }
-    // The names are made only when the route's length changes: the search itself repeats
-    // every frame and allocates nothing.
+    // The names are made only when the route's length changes; the search repeats every
+    // frame, answered from the last one while no object was made, renamed, switched,
+    // destroyed or moved.
     if (names_.size() != waypoint.size()) {
         names_.resize(waypoint.size());
         char name[32];
@@ -36,7 +37,8 @@ void Seta::onFrame() {
             names_[i] = name;
         }
     }
-    for (size_t i = 0; i < waypoint.size(); ++i) waypoint[i].reset(world().find(names_[i]));
+    found_.resize(names_.size());
+    for (size_t i = 0; i < waypoint.size(); ++i) waypoint[i].reset(world().find(names_[i], found_[i]));
     if (!aviao) return;   // nothing to follow this frame
 
     const eng::Vec3 here = aviao->transform().position() + eng::Vec3{0, 0, distancia};

@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ref.h"
+#include "engine/world.h"
 
 class Seta : public eng::Component {
 public:
@@ -20,4 +21,5 @@ public:
 
 private:
     std::vector<std::string> names_;   // "Waypoint_00", ...: made once for the route's length
+    std::vector<eng::World::KeptFind> found_;   // the last answer for each name
 };

@@ -150,6 +150,19 @@ Object* World::find(std::string_view nameOrPath) const {
     return best;
 }
 
+Object* World::find(std::string_view nameOrPath, KeptFind& kept) const {
+    // Reparenting is counted world-wide by the transforms; both counts only grow, so
+    // their sum changes whenever either does.
+    const uint64_t epoch = findEpoch_ + Transform::hierarchyVersion();
+    if (kept.epoch != epoch || kept.world != this || kept.name != nameOrPath) {
+        kept.name.assign(nameOrPath);
+        kept.found = find(nameOrPath);
+        kept.world = this;
+        kept.epoch = epoch;
+    }
+    return kept.found;
+}
+
 Object* World::findWithTag(std::string_view tag) const {
     for (Object* o = byTag_.first(tag); o; o = TagIndex::next(*o))
         if (o->activeInHierarchy_ && !o->destroyed_) return o;
@@ -164,6 +177,7 @@ void World::findAllWithTag(std::string_view tag, std::vector<Object*>& out) cons
 
 void World::indexName(Object& o, const std::string& oldName) {
     if (o.prototype_) return;
+    ++findEpoch_;
     eraseOne(byName_, oldName, &o);
     byName_.emplace(o.name_, &o);
 }
@@ -206,6 +220,7 @@ Object& World::createObject(std::string name, Transform* parent) {
 }
 
 void World::objectActivated(Object& o) {
+    ++findEpoch_;   // before the created work, which may look names up
     o.everActive_ = true;
     // Host parts first (bodies exist before scripts' created work), then scripts.
     for (size_t i = 0; i < o.components_.size(); ++i) {
@@ -238,6 +253,7 @@ void World::componentAdded(Component& c) {
 }
 
 void World::objectDeactivated(Object& o) {
+    ++findEpoch_;
     for (auto& c : o.components_) {
         unlistComponent(*c);
         c->onDeactivated();
@@ -390,6 +406,7 @@ void World::destroy(Object* o, float delay) {
         return;
     }
     o->destroyed_ = true;
+    ++findEpoch_;
     destroyQueue_.push_back(o);
     for (Transform* c : o->transform().children()) destroy(&c->object(), 0);
 }
@@ -850,6 +867,7 @@ void World::unloadScene() {
     for (auto& o : objects_)
         if (o && !o->destroyed_ && !o->transform().root().object().keepAcrossLoads_) {
             o->destroyed_ = true;
+            ++findEpoch_;
             destroyQueue_.push_back(o.get());
         }
     sweepDestroyed();

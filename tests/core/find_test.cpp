@@ -1,6 +1,8 @@
 // Finding, hierarchy and copies.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,56 @@ TEST_F(FindTest, ByTagNewestFirstThroughRetagsAndDestruction) {
         EXPECT_EQ(names(), "");
         EXPECT_EQ(w.findWithTag("SoundTrack"), nullptr);
     }
+}
+
+// A kept search answers as a fresh one through every change that can move the answer:
+// renames (of the object or of an ancestor named in the path), activation and
+// deactivation, destruction before and after the sweep, new objects, copies and
+// reparenting. Each query is kept across all the steps, as a script keeps it across frames.
+TEST_F(FindTest, AKeptSearchAnswersAsAFreshOneThroughEveryChange) {
+    auto& route = world.createObject("Rota");
+    auto& first = world.createObject("Waypoint_00", &route.transform());
+    auto& second = world.createObject("Waypoint_01", &route.transform());
+    auto& elsewhere = world.createObject("Outra");
+    eng::Object* made = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as built", [] {}},
+        {"renamed away", [&] { first.setName("Passado"); }},
+        {"another takes the name", [&] { second.setName("Waypoint_00"); }},
+        {"the first gets it back", [&] { first.setName("Waypoint_00"); }},
+        {"the earliest switched off", [&] { first.setActive(false); }},
+        {"its parent switched off", [&] { route.setActive(false); }},
+        {"both back on", [&] { route.setActive(true); first.setActive(true); }},
+        {"a parent renamed", [&] { route.setName("Caminho"); }},
+        {"moved under another parent", [&] { first.transform().setParent(&elsewhere.transform()); }},
+        {"a new one of that name", [&] { made = &world.createObject("Waypoint_00", &route.transform()); }},
+        {"a copy of the parent", [&] { world.instantiate(route, eng::Vec3{}, eng::Quat{}); }},
+        {"destroyed, not yet swept", [&] { world.destroy(&first); }},
+        {"swept", [&] { world.frame(0.02); }},
+        {"the new one destroyed and swept", [&] { world.destroy(made); world.frame(0.02); }},
+        {"the parent destroyed", [&] { world.destroy(&route); world.frame(0.02); }},
+    };
+    const char* queries[] = {"Waypoint_00", "Waypoint_01", "Passado", "Rota/Waypoint_00",
+                             "Caminho/Waypoint_00", "Outra/Waypoint_00", "/Caminho/Waypoint_01"};
+    std::vector<eng::World::KeptFind> kept(std::size(queries));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        for (size_t i = 0; i < std::size(queries); ++i) {
+            SCOPED_TRACE(queries[i]);
+            eng::Object* fresh = world.find(queries[i]);
+            EXPECT_EQ(world.find(queries[i], kept[i]), fresh);
+            EXPECT_EQ(world.find(queries[i], kept[i]), fresh) << "asked again unchanged";
+        }
+    }
+    // One kept search asked for different names in turn answers for the name asked.
+    eng::World::KeptFind shared;
+    EXPECT_EQ(world.find("Waypoint_01", shared), world.find("Waypoint_01"));
+    EXPECT_EQ(world.find("Outra", shared), &elsewhere);
 }
 
 }  // namespace

@@ -147,4 +147,21 @@ TEST(Localization, AnInstanceSetsOnlyTheGroupsItsFlagsOwn) {
     }
 }
 
+// The texts are put up every frame: one written over elsewhere (same length or not, a
+// message cleared) reads right again the next frame, with or without a language change.
+TEST(Localization, TextsWrittenOverElsewhereReadRightTheNextFrame) {
+    for (const int next : {2, 3}) {
+        SCOPED_TRACE(next);
+        Labels l(2);
+        l.frame();
+        l.world->find("Tela/idioma")->get<eng::Text>()->text = "Lenguage";     // same length
+        l.world->find("Tela/proximo")->get<eng::Text>()->text = "";
+        Idioma::vocePerdeu.reset();
+        Idioma::semCombustivel2 = "Without fuel?";
+        l.world->store().setInt("Idioma", next);
+        l.frame();
+        expectShown(l, kLanguages[next - 1]);
+    }
+}
+
 }  // namespace
