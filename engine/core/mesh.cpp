@@ -314,18 +314,16 @@ Color terrainColor(float x, float z, float heightFraction, float steepness) {
     return mix(c, rock, smoothstep(0.35f, 0.7f, steepness));
 }
 
-void terrain(Builder& b, const MeshDesc& d) {
+void terrain(Builder& b, const MeshDesc& d, const TerrainGrid& grid) {
     int n = d.resolution;
     // Heights well above the base turn to rock; low relief stays green.
     float relief = 30.0f;
     for (const Hill& h : d.hills) relief = std::max(relief, h.height);
-    std::vector<float> heights, gradX, gradZ;
-    gridHeights(d, n, heights, &gradX, &gradZ);
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
             float x = gridLine(d.size.x, n, i), z = gridLine(d.size.z, n, j);
             size_t v = size_t(j) * size_t(n + 1) + size_t(i);
-            float y = heights[v], dx = gradX[v], dz = gradZ[v];
+            float y = grid.heights[v], dx = grid.slopeX[v], dz = grid.slopeZ[v];
             Vec3 normal = normalize(Vec3{-dx, 1, -dz});
             Color c = terrainColor(x, z, (y - d.base) / relief, 1 - normal.y);
             b.vertex(Vec3{x, y, z}, normal, c);
@@ -521,7 +519,7 @@ std::shared_ptr<const MeshData> makeMesh(const MeshDesc& desc) {
         case MeshDesc::Shape::Terrain: {
             MeshDesc d = desc;
             d.resolution = std::max(1, desc.resolution);
-            terrain(b, d);
+            terrain(b, d, *terrainGrid(desc));
             data->grid = d.resolution;
             break;
         }
@@ -599,13 +597,42 @@ void terrainGridHeights(const MeshDesc& desc, std::vector<float>& out) {
 
 Bounds terrainBounds(const MeshDesc& desc) {
     int n = std::max(1, desc.resolution);
-    // The very heights the mesh and the collider are made of, so the box is theirs exactly;
-    // each hill is summed only where it reaches.
-    std::vector<float> heights;
-    gridHeights(desc, n, heights);
-    auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
-    return Bounds{{gridLine(desc.size.x, n, 0), *lo, gridLine(desc.size.z, n, 0)},
-                  {gridLine(desc.size.x, n, n), *hi, gridLine(desc.size.z, n, n)}};
+    // The very heights the mesh and the collider are made of, so the box is theirs exactly.
+    auto grid = terrainGrid(desc);
+    return Bounds{{gridLine(desc.size.x, n, 0), grid->lowest, gridLine(desc.size.z, n, 0)},
+                  {gridLine(desc.size.x, n, n), grid->highest, gridLine(desc.size.z, n, n)}};
+}
+
+namespace {
+std::mutex& gridMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<MeshDesc, std::weak_ptr<const TerrainGrid>, DescHash>& liveGrids() {
+    static std::unordered_map<MeshDesc, std::weak_ptr<const TerrainGrid>, DescHash> m;
+    return m;
+}
+}  // namespace
+
+std::shared_ptr<const TerrainGrid> terrainGrid(const MeshDesc& desc) {
+    {
+        std::lock_guard lock(gridMutex());
+        auto it = liveGrids().find(desc);
+        if (it != liveGrids().end())
+            if (auto g = it->second.lock()) return g;
+    }
+    // Summed outside the lock, as meshes are built (see buildMesh).
+    auto grid = std::make_shared<TerrainGrid>();
+    grid->cells = std::max(1, desc.resolution);
+    gridHeights(desc, grid->cells, grid->heights, &grid->slopeX, &grid->slopeZ);
+    auto [lo, hi] = std::minmax_element(grid->heights.begin(), grid->heights.end());
+    grid->lowest = *lo;
+    grid->highest = *hi;
+    std::lock_guard lock(gridMutex());
+    auto& live = liveGrids();
+    std::erase_if(live, [](const auto& entry) { return entry.second.expired(); });
+    live[desc] = grid;
+    return grid;
 }
 
 namespace {
