@@ -68,13 +68,13 @@ void terrainGridHeights(const MeshDesc& desc, std::vector<float>& out);
 // Free while the terrain's grid is held (see terrainGrid).
 Bounds terrainBounds(const MeshDesc& desc);
 
-// A terrain's heights at its grid vertices (terrainGridHeights) with the surface's slope
-// there, and the lowest and highest of them. The collider, the drawn mesh and the bounds
-// all take theirs from here: equal descriptions share one grid while any holder keeps it,
-// so a terrain's hills are summed once however many of them ask. Safe from any thread.
+// A terrain's heights at its grid vertices (terrainGridHeights), and the lowest and highest
+// of them. The collider's field points into these and the bounds come from them: equal
+// descriptions share one grid while any holder keeps it (the collider, for the level's
+// life), so the bounds cost nothing in the first frame. Safe from any thread.
 struct TerrainGrid {
-    int cells = 1;                            // per side: (cells + 1) squared vertices
-    std::vector<float> heights, slopeX, slopeZ;
+    int cells = 1;                 // per side: (cells + 1) squared vertices
+    std::vector<float> heights;
     float lowest = 0, highest = 0;
 };
 std::shared_ptr<const TerrainGrid> terrainGrid(const MeshDesc& desc);

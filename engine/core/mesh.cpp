@@ -314,16 +314,18 @@ Color terrainColor(float x, float z, float heightFraction, float steepness) {
     return mix(c, rock, smoothstep(0.35f, 0.7f, steepness));
 }
 
-void terrain(Builder& b, const MeshDesc& d, const TerrainGrid& grid) {
+void terrain(Builder& b, const MeshDesc& d) {
     int n = d.resolution;
     // Heights well above the base turn to rock; low relief stays green.
     float relief = 30.0f;
     for (const Hill& h : d.hills) relief = std::max(relief, h.height);
+    std::vector<float> heights, gradX, gradZ;
+    gridHeights(d, n, heights, &gradX, &gradZ);
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
             float x = gridLine(d.size.x, n, i), z = gridLine(d.size.z, n, j);
             size_t v = size_t(j) * size_t(n + 1) + size_t(i);
-            float y = grid.heights[v], dx = grid.slopeX[v], dz = grid.slopeZ[v];
+            float y = heights[v], dx = gradX[v], dz = gradZ[v];
             Vec3 normal = normalize(Vec3{-dx, 1, -dz});
             Color c = terrainColor(x, z, (y - d.base) / relief, 1 - normal.y);
             b.vertex(Vec3{x, y, z}, normal, c);
@@ -519,7 +521,7 @@ std::shared_ptr<const MeshData> makeMesh(const MeshDesc& desc) {
         case MeshDesc::Shape::Terrain: {
             MeshDesc d = desc;
             d.resolution = std::max(1, desc.resolution);
-            terrain(b, d, *terrainGrid(desc));
+            terrain(b, d);
             data->grid = d.resolution;
             break;
         }
@@ -624,7 +626,7 @@ std::shared_ptr<const TerrainGrid> terrainGrid(const MeshDesc& desc) {
     // Summed outside the lock, as meshes are built (see buildMesh).
     auto grid = std::make_shared<TerrainGrid>();
     grid->cells = std::max(1, desc.resolution);
-    gridHeights(desc, grid->cells, grid->heights, &grid->slopeX, &grid->slopeZ);
+    gridHeights(desc, grid->cells, grid->heights);
     auto [lo, hi] = std::minmax_element(grid->heights.begin(), grid->heights.end());
     grid->lowest = *lo;
     grid->highest = *hi;

@@ -1,8 +1,8 @@
 // A terrain's grid is summed once for all who ask while one of them holds it (the collider
 // holds it for the level's life), and never handed to a description it was not made for:
 // a moved hill, another resolution or base is summed anew. Held by nobody, it is freed.
-// The drawn mesh built from a held grid is the mesh built from scratch, normals and
-// colours included, and the bounds are the grid's lowest and highest heights.
+// A mesh built while the grid is held is the mesh built without it, normals and colours
+// included, and the bounds are the grid's lowest and highest heights, the mesh's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,7 +75,7 @@ TEST(TerrainGrid, MeshFromAHeldGridIsTheMeshFromScratch) {
     const MeshDesc d = hilly();
     eng::MeshData fresh;
     {
-        auto scratch = eng::buildMesh(d);   // nobody holds the grid: summed for the mesh
+        auto scratch = eng::buildMesh(d);   // nobody holds the grid
         fresh = *scratch;
     }
     auto grid = eng::terrainGrid(d);
