@@ -65,7 +65,19 @@ float terrainGridHeight(const MeshDesc& desc, int i, int j);
 // Every grid vertex's terrainGridHeight, row by row ((resolution + 1) squared), far faster.
 void terrainGridHeights(const MeshDesc& desc, std::vector<float>& out);
 // The box around a terrain's vertices without building it: the built mesh's, bit for bit.
+// Free while the terrain's grid is held (see terrainGrid).
 Bounds terrainBounds(const MeshDesc& desc);
+
+// A terrain's heights at its grid vertices (terrainGridHeights), and the lowest and highest
+// of them. The collider's field points into these and the bounds come from them: equal
+// descriptions share one grid while any holder keeps it (the collider, for the level's
+// life), so the bounds cost nothing in the first frame. Safe from any thread.
+struct TerrainGrid {
+    int cells = 1;                 // per side: (cells + 1) squared vertices
+    std::vector<float> heights;
+    float lowest = 0, highest = 0;
+};
+std::shared_ptr<const TerrainGrid> terrainGrid(const MeshDesc& desc);
 
 const char* shapeName(MeshDesc::Shape s);
 // Shape by its scene-file name ("box", "sphere", ...); false when unknown.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/frame_clock.h"
@@ -228,6 +229,8 @@ private:
     std::unordered_map<std::string, Object*> prototypes_;
     std::vector<std::unique_ptr<Object>> prototypeStore_;
     std::vector<MeshRenderer*> renderers_;   // every active renderer (drawing)
+    // The same renderers, to tell at once whether one is listed (a scene adds thousands).
+    std::unordered_set<const MeshRenderer*> listedRenderers_;
     // The renderers whose object listens to visibility, in registration order: the pass
     // looks at these only, so scenery nobody listens to costs nothing.
     std::vector<MeshRenderer*> watched_;

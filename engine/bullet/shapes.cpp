@@ -131,20 +131,11 @@ void buildMeshShape(Collider::Impl& c, const MeshDesc& desc, bool concave, Vec3 
 bool buildTerrainShape(Collider::Impl& c, const MeshDesc& desc, Vec3 scale) {
     if (!(scale.x > 0 && scale.y > 0 && scale.z > 0 && desc.size.x > 0 && desc.size.z > 0)) return false;
     int n = std::max(1, desc.resolution);
-    int side = n + 1;
-    std::vector<float> heights;
-    terrainGridHeights(desc, heights);
-    c.vertices.resize(size_t(side) * size_t(side));
-    float lo = 0, hi = 0;
-    for (int j = 0; j < side; ++j)
-        for (int i = 0; i < side; ++i) {
-            float h = heights[size_t(j) * size_t(side) + size_t(i)];
-            c.vertices[size_t(j) * size_t(side) + size_t(i)] = h;
-            if (i == 0 && j == 0) lo = hi = h;
-            lo = std::min(lo, h);
-            hi = std::max(hi, h);
-        }
-    auto field = std::make_unique<TerrainField>(n, c.vertices.data(), lo, hi);
+    // The drawn mesh's own heights, summed once for both (and held for the field, which
+    // points into them).
+    std::shared_ptr<const TerrainGrid> grid = terrainGrid(desc);
+    const float lo = grid->lowest, hi = grid->highest;
+    auto field = std::make_unique<TerrainField>(n, grid->heights.data(), lo, hi);
     field->setUseDiamondSubdivision(true);   // cells with i + j even split 00-11, as drawn
     field->setFlipTriangleWinding(true);     // the mesh's own triangle order
     field->setLocalScaling(btVector3(desc.size.x / float(n) * scale.x, scale.y, desc.size.z / float(n) * scale.z));
@@ -152,6 +143,7 @@ bool buildTerrainShape(Collider::Impl& c, const MeshDesc& desc, Vec3 scale) {
     c.offset.setOrigin(c.offset.getOrigin() + btVector3(0, 0.5f * (lo + hi) * scale.y, 0));
     c.volume = aabbVolume(*field);
     c.shape = std::move(field);
+    c.triangles = std::move(grid);
     return true;
 }
 

@@ -599,13 +599,42 @@ void terrainGridHeights(const MeshDesc& desc, std::vector<float>& out) {
 
 Bounds terrainBounds(const MeshDesc& desc) {
     int n = std::max(1, desc.resolution);
-    // The very heights the mesh and the collider are made of, so the box is theirs exactly;
-    // each hill is summed only where it reaches.
-    std::vector<float> heights;
-    gridHeights(desc, n, heights);
-    auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
-    return Bounds{{gridLine(desc.size.x, n, 0), *lo, gridLine(desc.size.z, n, 0)},
-                  {gridLine(desc.size.x, n, n), *hi, gridLine(desc.size.z, n, n)}};
+    // The very heights the mesh and the collider are made of, so the box is theirs exactly.
+    auto grid = terrainGrid(desc);
+    return Bounds{{gridLine(desc.size.x, n, 0), grid->lowest, gridLine(desc.size.z, n, 0)},
+                  {gridLine(desc.size.x, n, n), grid->highest, gridLine(desc.size.z, n, n)}};
+}
+
+namespace {
+std::mutex& gridMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<MeshDesc, std::weak_ptr<const TerrainGrid>, DescHash>& liveGrids() {
+    static std::unordered_map<MeshDesc, std::weak_ptr<const TerrainGrid>, DescHash> m;
+    return m;
+}
+}  // namespace
+
+std::shared_ptr<const TerrainGrid> terrainGrid(const MeshDesc& desc) {
+    {
+        std::lock_guard lock(gridMutex());
+        auto it = liveGrids().find(desc);
+        if (it != liveGrids().end())
+            if (auto g = it->second.lock()) return g;
+    }
+    // Summed outside the lock, as meshes are built (see buildMesh).
+    auto grid = std::make_shared<TerrainGrid>();
+    grid->cells = std::max(1, desc.resolution);
+    gridHeights(desc, grid->cells, grid->heights);
+    auto [lo, hi] = std::minmax_element(grid->heights.begin(), grid->heights.end());
+    grid->lowest = *lo;
+    grid->highest = *hi;
+    std::lock_guard lock(gridMutex());
+    auto& live = liveGrids();
+    std::erase_if(live, [](const auto& entry) { return entry.second.expired(); });
+    live[desc] = grid;
+    return grid;
 }
 
 namespace {

@@ -677,9 +677,10 @@ void World::watchRenderer(MeshRenderer& r) {
 }
 
 void World::registerRenderer(MeshRenderer* r, bool add) {
-    auto it = std::find(renderers_.begin(), renderers_.end(), r);
-    if (add && it == renderers_.end()) {
+    const bool listed = listedRenderers_.count(r) != 0;
+    if (add && !listed) {
         renderers_.push_back(r);
+        listedRenderers_.insert(r);
         r->serial_ = nextRendererSerial_++;
         r->registeredPass_ = visibilityPasses_;
         r->visibilityKnown_ = false;
@@ -690,8 +691,9 @@ void World::registerRenderer(MeshRenderer* r, bool add) {
                 break;
             }
     }
-    if (!add && it != renderers_.end()) {
-        renderers_.erase(it);
+    if (!add && listed) {
+        renderers_.erase(std::find(renderers_.begin(), renderers_.end(), r));
+        listedRenderers_.erase(r);
         if (r->watched_) {
             watched_.erase(std::find(watched_.begin(), watched_.end(), r));
             r->watched_ = false;

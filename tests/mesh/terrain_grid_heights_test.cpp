@@ -1,6 +1,6 @@
 // Every way of asking a terrain's vertex heights gives the same floats, bit for bit, as
-// the plain sum of the hills: the drawn mesh, the collider's grid (all vertices at once)
-// and a single vertex. Flights must not move by a rounding when the terrain is built
+// the plain sum of the hills: the drawn mesh, the collider's grid (all vertices at once),
+// the grid they share and a single vertex. Flights must not move by a rounding when the terrain is built
 // faster; the cases put vertices at every distance from small hills, where most of their
 // falloffs are exactly zero and a vertex near the reach of one still gets its tiny share.
 #include <gtest/gtest.h>
@@ -58,6 +58,8 @@ TEST_P(TerrainGridHeights, AreThePlainSumBitForBit) {
     ASSERT_EQ(grid.size(), size_t(side) * size_t(side));
     auto mesh = eng::buildMesh(d);
     ASSERT_EQ(mesh->positions.size(), grid.size());
+    auto shared = eng::terrainGrid(d);
+    ASSERT_EQ(shared->heights.size(), grid.size());
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i) {
             size_t v = size_t(j) * size_t(side) + size_t(i);
@@ -66,6 +68,7 @@ TEST_P(TerrainGridHeights, AreThePlainSumBitForBit) {
             ASSERT_TRUE(sameBits(grid[v], want))
                 << "vertex " << i << ", " << j << ": " << grid[v] << " instead of " << want;
             ASSERT_TRUE(sameBits(mesh->positions[v].y, want)) << "vertex " << i << ", " << j;
+            ASSERT_TRUE(sameBits(shared->heights[v], want)) << "vertex " << i << ", " << j;
         }
 }
 
