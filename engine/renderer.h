@@ -37,6 +37,7 @@ public:
     static void describe(ClassBuilder<MeshRenderer>& c);
     void onActivated() override;
     void onDeactivated() override;
+    void onCopied() override;
 
 private:
     friend class World;

@@ -138,6 +138,27 @@ bool MeshRenderer::isVisible() const {
 }
 
 void MeshRenderer::onActivated() { world().registerRenderer(this, true); }
+
+// A copy keeps the original's mesh and look, but is a renderer of its own: drawn under its
+// own id, and registered, watched and filed in the visibility pass afresh.
+void MeshRenderer::onCopied() {
+    drawId_ = nextDrawId();
+    boundsVersion_ = 0;
+    ballRadius_ = -1;
+    ballParent_ = nullptr;
+    ballParentVersion_ = 0;
+    visible_ = false;
+    visibilityKnown_ = false;
+    watched_ = false;
+    serial_ = 0;
+    registeredPass_ = 0;
+    visItem_ = -1;
+    itemPoseVersion_ = 0;
+    itemPass_ = 0;
+    itemBall_ = false;
+    itemParent_ = nullptr;
+    itemParentVersion_ = 0;
+}
 void MeshRenderer::onDeactivated() { world().registerRenderer(this, false); }
 
 void Camera::describe(ClassBuilder<Camera>& c) {

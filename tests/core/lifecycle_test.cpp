@@ -353,6 +353,28 @@ TEST_F(VisibilityTest, ACopyMadeAtRunTimeHearsItsFirstResult) {
     EXPECT_EQ(journal, (std::vector<std::string>{"copy.frame", "copy.invisible"}));
 }
 
+// A copy of a renderer already in play (listened, drawn, filed in the pass) is a renderer of
+// its own: it hears its own results and is told apart from the original when drawn.
+TEST_F(VisibilityTest, ACopyOfALiveRendererHearsItsOwnResults) {
+    auto& original = drawn("original", {0, 0, 20});
+    original.add<Recorder>().label = "original";
+    for (int i = 0; i < 2; ++i) world.frame(0.001);
+    eng::Object* copy = world.instantiate(original, eng::Vec3{0, 0, -20}, eng::Quat{});
+    ASSERT_TRUE(copy);
+    copy->get<Recorder>()->label = "copy";
+    EXPECT_NE(copy->get<eng::MeshRenderer>()->drawId(), original.get<eng::MeshRenderer>()->drawId());
+    journal.clear();
+    world.frame(0.001);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "copy.invisible"), 1);
+    journal.clear();
+    camera.transform().setEulerAngles({0, 180, 0});
+    world.frame(0.001);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "copy.visible"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "original.invisible"), 1);
+    EXPECT_TRUE(copy->get<eng::MeshRenderer>()->isVisible());
+    EXPECT_FALSE(original.get<eng::MeshRenderer>()->isVisible());
+}
+
 // Moving and spinning renderers, swept slowly across the edges of the view (sides, near
 // plane, a corner camera's picture): frame after frame, the pass says exactly what
 // testing each one's world box against the cameras says.
