@@ -16,21 +16,17 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "state/shared_state.h"
+#include "support/content_services.h"
 
 namespace {
 
-const std::string kContent = FG_SOURCE_DIR "/content";
 
 class LevelControls : public ::testing::TestWithParam<const char*> {
 protected:
     LevelControls() {
         eng::debugLog().setEcho(nullptr);
         resetSharedState();
-        eng::WorldServices s;
-        s.scenes = eng::createJsonSceneReader(kContent);
-        s.store = eng::openMemoryStore();
-        s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-        world = std::make_unique<eng::World>(std::move(s));
+        world = std::make_unique<eng::World>(testsupport::contentServices());
     }
     ~LevelControls() override {
         world.reset();

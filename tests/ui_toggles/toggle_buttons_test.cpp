@@ -14,6 +14,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "state/shared_state.h"
+#include "support/content_services.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -24,11 +25,7 @@ struct FlightScreen : ::testing::Test {
     FlightScreen() {
         eng::debugLog().setEcho(nullptr);
         resetSharedState();
-        eng::WorldServices s;
-        s.scenes = eng::createJsonSceneReader(kContent);
-        s.store = eng::openMemoryStore();
-        s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-        world = std::make_unique<eng::World>(std::move(s));
+        world = std::make_unique<eng::World>(testsupport::contentServices());
     }
     ~FlightScreen() override {
         world.reset();
