@@ -21,6 +21,7 @@
 #include "engine/store.h"
 #include "engine/world.h"
 #include "state/shared_state.h"
+#include "support/content_services.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ void check(bool ok, const std::string& what) {
 std::unique_ptr<eng::World> makeWorld(std::unique_ptr<eng::AudioDevice> audio) {
     eng::debugLog().setEcho(nullptr);
     resetSharedState();
-    eng::WorldServices s;
-    s.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
-    s.store = eng::openMemoryStore();
-    s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
+    eng::WorldServices s = testsupport::contentServices();
     s.audio = std::move(audio);
     return std::make_unique<eng::World>(std::move(s));
 }

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "support/content_services.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,7 @@ bool madeSoon(const eng::GameClip& clip) {
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
     eng::debugLog().setEcho(nullptr);
-    eng::WorldServices services;
-    services.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
-    services.store = eng::openMemoryStore();
-    services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
+    eng::WorldServices services = testsupport::contentServices();
     services.audio = eng::openAudioDevice();
     if (!services.audio->producesSound()) std::exit(2);
     eng::World world(std::move(services));

@@ -19,6 +19,7 @@
 #include "menus/SelecionarAvião1.h"
 #include "state/shared_state.h"
 #include "support/temp_files.h"
+#include "support/content_services.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ struct Placers : ::testing::Test {
     ~Placers() override { resetSharedState(); }
 
     eng::World& open(const std::string& scene = kPlacers) {
-        eng::WorldServices s;
-        s.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
-        s.store = eng::openMemoryStore();
-        s.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
+        eng::WorldServices s = testsupport::contentServices();
         world = std::make_unique<eng::World>(std::move(s));
         EXPECT_TRUE(world->loadSceneFileNow(scene));
         return *world;

@@ -23,6 +23,7 @@
 #include "game_run.h"
 #include "picture.h"
 #include "x_window.h"
+#include "support/content_services.h"
 
 namespace windowtest {
 namespace {
@@ -55,10 +56,7 @@ protected:
         ASSERT_NE(window, nullptr);
         renderer = eng::createGlRenderer();
         ui = std::make_unique<eng::UiRenderer>(window->sdlWindow(), window->glContext());
-        eng::WorldServices services;
-        services.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
-        services.store = eng::openMemoryStore();
-        services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
+        eng::WorldServices services = testsupport::contentServices();
         world = std::make_unique<eng::World>(std::move(services));
         ASSERT_TRUE(world->loadSceneFileNow(FG_SOURCE_DIR "/tests/window/scenes/corner_buttons.json"));
         topRight = world->find("TopRight")->get<eng::Button>();

@@ -22,6 +22,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "support/content_services.h"
 
 namespace windowtest {
 
@@ -44,10 +45,7 @@ struct OffscreenGame {
         if (!window) return;
         renderer = eng::createGlRenderer();
         ui = std::make_unique<eng::UiRenderer>(window->sdlWindow(), window->glContext());
-        eng::WorldServices services;
-        services.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
-        services.store = eng::openMemoryStore();
-        services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
+        eng::WorldServices services = testsupport::contentServices();
         services.audio = eng::openAudioDevice();
         services.ads = eng::createLocalAdsService();
         eng::PlatformOptions platform;

@@ -16,6 +16,7 @@
 #include "engine/world.h"
 #include "offscreen_game.h"
 #include "support/alloc_counter.h"
+#include "support/content_services.h"
 
 namespace windowtest {
 namespace {
@@ -27,10 +28,7 @@ TEST(TurningView, DrawsWhatItHasNotSeenYetWithoutAllocating) {
     auto renderer = eng::createGlRenderer();
     ASSERT_TRUE(renderer);
 
-    eng::WorldServices services;
-    services.scenes = eng::createJsonSceneReader(FG_SOURCE_DIR "/content");
-    services.store = eng::openMemoryStore();
-    services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
+    eng::WorldServices services = testsupport::contentServices();
     auto world = std::make_unique<eng::World>(std::move(services));
     ASSERT_TRUE(world->loadSceneNow("Level_01"));
     world->setViewAspect(16.f / 9.f);
