@@ -399,8 +399,11 @@ void BulletPhysics::prepareQueries() {
 void BulletPhysics::refreshLeaves() {
     for (RigidBody::Impl* b : bodies_) {
         // A sleeping body's bounds stand still: moving it wakes it.
-        if (!b->inWorld) solidTree_.drop(b->leaf);
-        else if (!b->leaf || b->rb->isActive()) solidTree_.put(*b->rb, b->leaf, true);
+        if (!b->inWorld) {
+            if (b->leaf) solidTree_.drop(b->leaf);
+        } else if (!b->leaf || b->rb->isActive()) {
+            solidTree_.put(*b->rb, b->leaf, true);
+        }
         for (Collider::Impl* c : b->satellites) {
             // Only we put satellites to sleep and wake them, and asleep their bounds stand.
             if (c->leafSettled) continue;
