@@ -6,6 +6,7 @@
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -439,7 +440,6 @@ void BulletPhysics::placeStatic(Collider::Impl& c) {
     c.posePending = false;
     c.turnReach = -1;   // the shape may be new
     c.turnOrigin.setValue(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY);
-    c.stillPlace.known = false;
     bool trigger = c.comp->isTrigger();
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c.shape.get());
@@ -454,7 +454,11 @@ void BulletPhysics::placeStatic(Collider::Impl& c) {
     obj->forceActivationState(ISLAND_SLEEPING);
     dynamics_.addCollisionObject(obj.get(), -1, -1);
     c.object = std::move(obj);
-    statics_.push_back({c.xf, &c});
+    StaticEntry entry;
+    entry.xf = c.xf;
+    entry.collider = &c;
+    entry.seenVersion = c.seenVersion;
+    statics_.push_back(entry);
     treeOf(c).put(*c.object, c.leaf);
 }
 
@@ -695,7 +699,11 @@ bool sameBits(const btVector3& a, const btVector3& b) {
     return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0;   // the fourth lane is padding
 }
 
-bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool sameBits(Vec3 a, Vec3 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
 
 bool sameBits(const btTransform& a, const btTransform& b) {
     return sameBits(a.getOrigin(), b.getOrigin()) && sameBits(a.getBasis()[0], b.getBasis()[0]) &&
@@ -708,26 +716,25 @@ void BulletPhysics::followTransforms() {
     // coming and going claim and release their colliders themselves): then it is looked up.
     const bool regrouped = Transform::hierarchyVersion() != seenHierarchy_;
     seenHierarchy_ = Transform::hierarchyVersion();
-    for (const StaticEntry& e : statics_) {
-        const uint64_t version = e.xf->poseVersion();
-        Collider::Impl* c = e.collider;
-        if (version == c->seenVersion) continue;
+    for (StaticEntry& e : statics_) {
         const Transform& t = *e.xf;
-        c->seenVersion = version;
+        const uint64_t version = t.poseVersion();
+        if (version == e.seenVersion) continue;
+        e.seenVersion = version;
+        Collider::Impl* c = e.collider;
         // A trigger turning about its origin (a spinning pickup) keeps its box, and its
         // exact pose waits until something needs it. Its world position and scale come
         // from its parent's pose and its own local position and scale: while none of
         // those changed, neither did they, and they need not be worked out again. A known
         // still place was only ever taken for such a trigger, and placing the collider
-        // again (a new shape, offset or reach) forgets it.
-        Collider::Impl::StillPlace& still = c->stillPlace;
-        if (still.known && !regrouped && sameBits(t.localPosition(), still.localPosition) &&
-            sameBits(t.localScale(), still.localScale) &&
-            (!t.parent() || t.parent()->poseVersion() == still.parentVersion)) {
+        // again (a new shape, offset or reach) makes a new entry without one. The parent
+        // kept with it is the transform's own: a new parent counts as regrouped.
+        if (e.still && !regrouped && sameBits(t.localPosition(), e.localPosition) &&
+            sameBits(t.localScale(), e.localScale) && (!e.parent || e.parent->poseVersion() == e.parentVersion)) {
             c->posePending = true;
             continue;
         }
-        still.known = false;
+        e.still = false;
         const bool turning = c->handle.trigger && c->turnReach > 0 && c->offset.getOrigin().isZero();
         if ((regrouped && ownerOf(*c->comp)) || !(t.lossyScale() == c->builtScale)) {
             scratchColliders_.push_back(c);
@@ -735,7 +742,11 @@ void BulletPhysics::followTransforms() {
         }
         if (turning && toBt(t.position()) == c->turnOrigin) {
             c->posePending = true;
-            still = {true, t.parent() ? t.parent()->poseVersion() : 0, t.localPosition(), t.localScale()};
+            e.still = true;
+            e.parent = t.parent();
+            e.parentVersion = e.parent ? e.parent->poseVersion() : 0;
+            e.localPosition = t.localPosition();
+            e.localScale = t.localScale();
             continue;
         }
         c->posePending = false;
