@@ -49,6 +49,11 @@ public:
 // Bullet's pair processing, with the poses of waiting static colliders set first, and
 // without pairs that would come to nothing (see idle_pairs.cpp).
 void settlingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    // Two sleeping sides (a resting ring over the ground): Bullet's own callback does
+    // nothing with them either.
+    if (!static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)->isActive() &&
+        !static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)->isActive())
+        return;
     for (btBroadphaseProxy* p : {pair.m_pProxy0, pair.m_pProxy1}) {
         const Handle* h = handleOf(static_cast<btCollisionObject*>(p->m_clientObject));
         if (h && h->collider) h->sys->settlePose(*h->collider);
@@ -347,6 +352,7 @@ void BulletPhysics::unplace(Collider::Impl& c) {
                 dynamics_.removeRigidBody(c.owner->rb.get());
                 c.owner->inWorld = false;
                 c.owner->rb->setCollisionShape(&c.owner->compound);
+                c.owner->sphereKnown = false;
                 c.owner->direct = false;
             }
             c.owner->compound.removeChildShape(c.shape.get());
@@ -553,6 +559,7 @@ void BulletPhysics::restKinematic(RigidBody::Impl& b, bool moved) {
 // compound in Bullet's body frame, and the body back in the world.
 void BulletPhysics::rebuild(RigidBody::Impl& b) {
     b.dirty = false;
+    b.sphereKnown = false;
     RigidBody& comp = *b.comp;
     btRigidBody& rb = *b.rb;
     btTransform objT = b.built ? b.objectPose() : poseOf(comp.transform());

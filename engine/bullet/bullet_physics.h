@@ -187,6 +187,12 @@ struct RigidBody::Impl {
     // One collider sitting exactly in Bullet's body frame is the body's shape itself,
     // without a compound around it.
     bool direct = false;
+    // The bounding sphere of Bullet's shape for the body, as found for this compound
+    // revision (trigger sweeps); rebuilding the body forgets it.
+    mutable bool sphereKnown = false;
+    mutable int sphereRevision = 0;
+    mutable btVector3 sphereCentre{0, 0, 0};
+    mutable btScalar sphereRadius = 0;
 
     btTransform objectPose() const { return rb->getWorldTransform() * principalInv; }
     btTransform childTransform(const Collider::Impl& c) const {

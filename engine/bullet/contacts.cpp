@@ -291,10 +291,13 @@ void BulletPhysics::sweepTriggers() {
 // touched before is passed over by each sweep (see SweepQuery), so it does not count: a
 // body flying inside a trigger volume is not swept for it step after step.
 bool BulletPhysics::triggerNear(const RigidBody::Impl& b, const btTransform& from, const btTransform& to) const {
-    btVector3 centre;
-    btScalar radius;
-    b.rb->getCollisionShape()->getBoundingSphere(centre, radius);
-    btScalar reach = centre.length() + radius + 0.1f;
+    const int revision = b.direct ? 0 : b.compound.getUpdateRevision();
+    if (!b.sphereKnown || b.sphereRevision != revision) {
+        b.rb->getCollisionShape()->getBoundingSphere(b.sphereCentre, b.sphereRadius);
+        b.sphereKnown = true;
+        b.sphereRevision = revision;
+    }
+    btScalar reach = b.sphereCentre.length() + b.sphereRadius + 0.1f;
     btVector3 r(reach, reach, reach);
     btVector3 lo = from.getOrigin(), hi = from.getOrigin();
     lo.setMin(to.getOrigin());
