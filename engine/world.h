@@ -234,6 +234,11 @@ private:
     // The renderers whose object listens to visibility, in registration order: the pass
     // looks at these only, so scenery nobody listens to costs nothing.
     std::vector<MeshRenderer*> watched_;
+    // While many renderers leave at once (a scene unloads, the world closes), the two
+    // lists are compacted once at the end instead of erased from one renderer at a time.
+    bool unlistingMany_ = false;
+    bool unlistedSome_ = false;
+    void compactRendererLists();
     std::vector<Frustum> frusta_;            // of the last pass
     // The watched renderers' boxes in a hierarchy, culled once a pass.
     std::unique_ptr<VisibilityTree> visTree_;

@@ -39,8 +39,10 @@ constexpr int kSections = 40, kPosts = 50, kCoins = 20;
 struct LevelFiles {
     fs::path root = fs::temp_directory_path() / ("fg_scene_bench_" + std::to_string(::getpid()));
     std::string scene = (root / "scenes" / "Level_bench.json").string();
+    std::string empty = (root / "scenes" / "Empty_bench.json").string();
     LevelFiles() {
         fs::create_directories(root / "scenes");
+        std::ofstream(empty) << R"({ "objects": [] })";
         fs::create_directories(root / "templates");
         std::ofstream(root / "templates" / "moeda.json") << R"({
   // a coin
@@ -106,6 +108,36 @@ void BM_LoadLevelIntoWorld(benchmark::State& state) {
         if (!world.loadSceneFileNow(files().scene)) state.SkipWithError("load failed");
 }
 BENCHMARK(BM_LoadLevelIntoWorld)->Unit(benchmark::kMillisecond);
+
+// Leaving the level: a scene change to an empty scene, and closing the world. Its 3,600
+// renderers leave at once either way.
+void BM_LeaveLevelForEmptyScene(benchmark::State& state) {
+    eng::WorldServices s;
+    s.scenes = eng::createJsonSceneReader(files().root.string());
+    eng::World world(std::move(s));
+    eng::debugLog().setEcho(nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!world.loadSceneFileNow(files().scene)) state.SkipWithError("load failed");
+        state.ResumeTiming();
+        if (!world.loadSceneFileNow(files().empty)) state.SkipWithError("load failed");
+    }
+}
+BENCHMARK(BM_LeaveLevelForEmptyScene)->Unit(benchmark::kMillisecond);
+
+void BM_CloseLevelWorld(benchmark::State& state) {
+    eng::debugLog().setEcho(nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        eng::WorldServices s;
+        s.scenes = eng::createJsonSceneReader(files().root.string());
+        auto world = std::make_unique<eng::World>(std::move(s));
+        if (!world->loadSceneFileNow(files().scene)) state.SkipWithError("load failed");
+        state.ResumeTiming();
+        world.reset();
+    }
+}
+BENCHMARK(BM_CloseLevelWorld)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

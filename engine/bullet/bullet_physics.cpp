@@ -6,6 +6,7 @@
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,11 @@ public:
 // Bullet's pair processing, with the poses of waiting static colliders set first, and
 // without pairs that would come to nothing (see idle_pairs.cpp).
 void settlingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    // Two sleeping sides (a resting ring over the ground): Bullet's own callback does
+    // nothing with them either.
+    if (!static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)->isActive() &&
+        !static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)->isActive())
+        return;
     for (btBroadphaseProxy* p : {pair.m_pProxy0, pair.m_pProxy1}) {
         const Handle* h = handleOf(static_cast<btCollisionObject*>(p->m_clientObject));
         if (h && h->collider) h->sys->settlePose(*h->collider);
@@ -346,6 +352,7 @@ void BulletPhysics::unplace(Collider::Impl& c) {
                 dynamics_.removeRigidBody(c.owner->rb.get());
                 c.owner->inWorld = false;
                 c.owner->rb->setCollisionShape(&c.owner->compound);
+                c.owner->sphereKnown = false;
                 c.owner->direct = false;
             }
             c.owner->compound.removeChildShape(c.shape.get());
@@ -399,8 +406,11 @@ void BulletPhysics::prepareQueries() {
 void BulletPhysics::refreshLeaves() {
     for (RigidBody::Impl* b : bodies_) {
         // A sleeping body's bounds stand still: moving it wakes it.
-        if (!b->inWorld) solidTree_.drop(b->leaf);
-        else if (!b->leaf || b->rb->isActive()) solidTree_.put(*b->rb, b->leaf, true);
+        if (!b->inWorld) {
+            if (b->leaf) solidTree_.drop(b->leaf);
+        } else if (!b->leaf || b->rb->isActive()) {
+            solidTree_.put(*b->rb, b->leaf, true);
+        }
         for (Collider::Impl* c : b->satellites) {
             // Only we put satellites to sleep and wake them, and asleep their bounds stand.
             if (c->leafSettled) continue;
@@ -436,7 +446,6 @@ void BulletPhysics::placeStatic(Collider::Impl& c) {
     c.posePending = false;
     c.turnReach = -1;   // the shape may be new
     c.turnOrigin.setValue(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY);
-    c.stillPlace.known = false;
     bool trigger = c.comp->isTrigger();
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c.shape.get());
@@ -451,7 +460,11 @@ void BulletPhysics::placeStatic(Collider::Impl& c) {
     obj->forceActivationState(ISLAND_SLEEPING);
     dynamics_.addCollisionObject(obj.get(), -1, -1);
     c.object = std::move(obj);
-    statics_.push_back({c.xf, &c});
+    StaticEntry entry;
+    entry.xf = c.xf;
+    entry.collider = &c;
+    entry.seenVersion = c.seenVersion;
+    statics_.push_back(entry);
     treeOf(c).put(*c.object, c.leaf);
 }
 
@@ -546,6 +559,7 @@ void BulletPhysics::restKinematic(RigidBody::Impl& b, bool moved) {
 // compound in Bullet's body frame, and the body back in the world.
 void BulletPhysics::rebuild(RigidBody::Impl& b) {
     b.dirty = false;
+    b.sphereKnown = false;
     RigidBody& comp = *b.comp;
     btRigidBody& rb = *b.rb;
     btTransform objT = b.built ? b.objectPose() : poseOf(comp.transform());
@@ -692,7 +706,11 @@ bool sameBits(const btVector3& a, const btVector3& b) {
     return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0;   // the fourth lane is padding
 }
 
-bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool sameBits(Vec3 a, Vec3 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
 
 bool sameBits(const btTransform& a, const btTransform& b) {
     return sameBits(a.getOrigin(), b.getOrigin()) && sameBits(a.getBasis()[0], b.getBasis()[0]) &&
@@ -705,26 +723,25 @@ void BulletPhysics::followTransforms() {
     // coming and going claim and release their colliders themselves): then it is looked up.
     const bool regrouped = Transform::hierarchyVersion() != seenHierarchy_;
     seenHierarchy_ = Transform::hierarchyVersion();
-    for (const StaticEntry& e : statics_) {
-        const uint64_t version = e.xf->poseVersion();
-        Collider::Impl* c = e.collider;
-        if (version == c->seenVersion) continue;
+    for (StaticEntry& e : statics_) {
         const Transform& t = *e.xf;
-        c->seenVersion = version;
+        const uint64_t version = t.poseVersion();
+        if (version == e.seenVersion) continue;
+        e.seenVersion = version;
+        Collider::Impl* c = e.collider;
         // A trigger turning about its origin (a spinning pickup) keeps its box, and its
         // exact pose waits until something needs it. Its world position and scale come
         // from its parent's pose and its own local position and scale: while none of
         // those changed, neither did they, and they need not be worked out again. A known
         // still place was only ever taken for such a trigger, and placing the collider
-        // again (a new shape, offset or reach) forgets it.
-        Collider::Impl::StillPlace& still = c->stillPlace;
-        if (still.known && !regrouped && sameBits(t.localPosition(), still.localPosition) &&
-            sameBits(t.localScale(), still.localScale) &&
-            (!t.parent() || t.parent()->poseVersion() == still.parentVersion)) {
+        // again (a new shape, offset or reach) makes a new entry without one. The parent
+        // kept with it is the transform's own: a new parent counts as regrouped.
+        if (e.still && !regrouped && sameBits(t.localPosition(), e.localPosition) &&
+            sameBits(t.localScale(), e.localScale) && (!e.parent || e.parent->poseVersion() == e.parentVersion)) {
             c->posePending = true;
             continue;
         }
-        still.known = false;
+        e.still = false;
         const bool turning = c->handle.trigger && c->turnReach > 0 && c->offset.getOrigin().isZero();
         if ((regrouped && ownerOf(*c->comp)) || !(t.lossyScale() == c->builtScale)) {
             scratchColliders_.push_back(c);
@@ -732,7 +749,11 @@ void BulletPhysics::followTransforms() {
         }
         if (turning && toBt(t.position()) == c->turnOrigin) {
             c->posePending = true;
-            still = {true, t.parent() ? t.parent()->poseVersion() : 0, t.localPosition(), t.localScale()};
+            e.still = true;
+            e.parent = t.parent();
+            e.parentVersion = e.parent ? e.parent->poseVersion() : 0;
+            e.localPosition = t.localPosition();
+            e.localScale = t.localScale();
             continue;
         }
         c->posePending = false;

@@ -152,13 +152,6 @@ struct Collider::Impl {
     // Such a trigger turning about its own origin gets its new pose only when something
     // first looks at it (a pair, a sweep, its bounds): most steps nothing does.
     bool posePending = false;
-    // What its world position and scale were derived from when they were last found
-    // unchanged while it turned: while these stand, so do they (see followTransforms).
-    struct StillPlace {
-        bool known = false;
-        uint64_t parentVersion = 0;
-        Vec3 localPosition, localScale;
-    } stillPlace;
 
     // The shape relative to the owner's object frame.
     btTransform frame() const { return local * offset; }
@@ -194,6 +187,12 @@ struct RigidBody::Impl {
     // One collider sitting exactly in Bullet's body frame is the body's shape itself,
     // without a compound around it.
     bool direct = false;
+    // The bounding sphere of Bullet's shape for the body, as found for this compound
+    // revision (trigger sweeps); rebuilding the body forgets it.
+    mutable bool sphereKnown = false;
+    mutable int sphereRevision = 0;
+    mutable btVector3 sphereCentre{0, 0, 0};
+    mutable btScalar sphereRadius = 0;
 
     btTransform objectPose() const { return rb->getWorldTransform() * principalInv; }
     btTransform childTransform(const Collider::Impl& c) const {
@@ -362,10 +361,17 @@ private:
     std::vector<RigidBody::Impl*> bodies_;         // owned, by id
     std::vector<Collider::Impl*> colliders_;       // owned, by id
     std::vector<WheelCollider::Impl*> wheels_;     // owned, by id
-    // Placed static colliders, packed for the per-step look at their transforms.
+    // Placed static colliders, with all that the per-step look at their transforms reads.
     struct StaticEntry {
-        const Transform* xf;
-        Collider::Impl* collider;
+        const Transform* xf = nullptr;
+        Collider::Impl* collider = nullptr;
+        uint64_t seenVersion = 0;
+        // What a turning trigger's world position and scale were derived from when they
+        // were last found unchanged: while these stand, so do they (see followTransforms).
+        bool still = false;
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        Vec3 localPosition, localScale;
     };
     std::vector<StaticEntry> statics_;
     std::vector<Collider::Impl*> pending_;         // to be placed at the next sync

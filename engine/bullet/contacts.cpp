@@ -287,19 +287,29 @@ void BulletPhysics::sweepTriggers() {
 
 // Every point of the body stays within its bounding sphere about its centre of mass, so
 // the box around that sphere's path (with room for the casts' tolerances) holds whatever
-// a sweep of its colliders can meet.
+// a sweep of its colliders can meet. A trigger that every swept collider touches now or
+// touched before is passed over by each sweep (see SweepQuery), so it does not count: a
+// body flying inside a trigger volume is not swept for it step after step.
 bool BulletPhysics::triggerNear(const RigidBody::Impl& b, const btTransform& from, const btTransform& to) const {
-    btVector3 centre;
-    btScalar radius;
-    b.rb->getCollisionShape()->getBoundingSphere(centre, radius);
-    btScalar reach = centre.length() + radius + 0.1f;
+    const int revision = b.direct ? 0 : b.compound.getUpdateRevision();
+    if (!b.sphereKnown || b.sphereRevision != revision) {
+        b.rb->getCollisionShape()->getBoundingSphere(b.sphereCentre, b.sphereRadius);
+        b.sphereKnown = true;
+        b.sphereRevision = revision;
+    }
+    btScalar reach = b.sphereCentre.length() + b.sphereRadius + 0.1f;
     btVector3 r(reach, reach, reach);
     btVector3 lo = from.getOrigin(), hi = from.getOrigin();
     lo.setMin(to.getOrigin());
     hi.setMax(to.getOrigin());
+    auto sweptPastIt = [&](const Collider::Impl& trigger) {
+        for (const Collider::Impl* c : b.children)
+            if (c->shape->isConvex() && !touchingNow(trigger, *c)) return false;
+        return true;
+    };
     return triggerTree_.any(lo - r, hi + r, [&](const btCollisionObject& o) {
         const Handle* h = handleOf(&o);
-        return h && h->collider && h->body != &b;
+        return h && h->collider && h->body != &b && !sweptPastIt(*h->collider);
     });
 }
 

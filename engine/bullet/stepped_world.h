@@ -1,5 +1,6 @@
-// Bullet's dynamics world, refreshing only the bounds of objects that can move, and
-// numbering only them into islands.
+// Bullet's dynamics world, refreshing only the bounds of objects that can move, numbering
+// only them into islands, and saving the motion of kinematic bodies without a walk over
+// the scenery.
 //
 // Bullet walks every collision object each step to refresh the bounds of the awake ones.
 // Static colliders (added as static and not kinematic) are put to sleep when placed and
@@ -62,6 +63,16 @@ public:
         sortMovers();
         for (btCollisionObject* o : movers_)
             if (o->isActive()) updateSingleAabb(o);
+    }
+
+    // Bullet walks every collision object to find the awake kinematic bodies; they are all
+    // movers. Each body's state is its own, so the order it is saved in does not matter.
+    void saveKinematicState(btScalar timeStep) override {
+        for (btCollisionObject* o : movers_) {
+            btRigidBody* body = btRigidBody::upcast(o);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep);
+        }
     }
 
 private:

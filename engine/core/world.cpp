@@ -92,11 +92,14 @@ World::~World() {
     // Free everything while the services still exist.
     for (auto& o : objects_)
         if (o) o->destroyed_ = true;
+    unlistingMany_ = true;
     for (auto& o : objects_)
         if (o && o->activeInHierarchy_) {
             o->activeInHierarchy_ = false;
             for (auto& c : o->components_) c->onDeactivated();
         }
+    unlistingMany_ = false;
+    compactRendererLists();
     for (auto& o : objects_)
         if (o)
             for (auto& c : o->components_) c->onDestroyed();
@@ -450,7 +453,10 @@ void World::sweepDestroyed() {
                       startQueue_.end());
     // Many at once (a scene unload): rebuild the indexes instead of editing them.
     const bool bulk = queue.size() > 64;
+    unlistingMany_ = bulk;
     for (Object* o : queue) freeObject(o, bulk);
+    unlistingMany_ = false;
+    compactRendererLists();
     if (bulk) {
         byName_.clear();
         byTag_.clear();
@@ -663,6 +669,7 @@ bool World::seenAtLastPass(const Bounds& b) const {
 
 void World::watchRenderer(MeshRenderer& r) {
     if (r.watched_ || r.serial_ == 0) return;   // watched already, or not registered
+    compactRendererLists();                      // the list is searched by serial below
     r.watched_ = true;
     // A listener that arrives after passes have looked at the renderer finds its state as
     // those passes left it, so it hears only changes from now on, as listeners always have.
@@ -679,6 +686,7 @@ void World::watchRenderer(MeshRenderer& r) {
 void World::registerRenderer(MeshRenderer* r, bool add) {
     const bool listed = listedRenderers_.count(r) != 0;
     if (add && !listed) {
+        compactRendererLists();   // one that left in this batch may come back
         renderers_.push_back(r);
         listedRenderers_.insert(r);
         r->serial_ = nextRendererSerial_++;
@@ -692,12 +700,14 @@ void World::registerRenderer(MeshRenderer* r, bool add) {
             }
     }
     if (!add && listed) {
-        renderers_.erase(std::find(renderers_.begin(), renderers_.end(), r));
-        listedRenderers_.erase(r);
-        if (r->watched_) {
-            watched_.erase(std::find(watched_.begin(), watched_.end(), r));
-            r->watched_ = false;
+        if (unlistingMany_) {
+            unlistedSome_ = true;   // its entries go at the end of the batch
+        } else {
+            renderers_.erase(std::find(renderers_.begin(), renderers_.end(), r));
+            if (r->watched_) watched_.erase(std::find(watched_.begin(), watched_.end(), r));
         }
+        listedRenderers_.erase(r);
+        r->watched_ = false;
         if (r->visItem_ >= 0) {
             visTree_->remove(r->visItem_);
             visItems_[size_t(r->visItem_)] = nullptr;
@@ -707,6 +717,19 @@ void World::registerRenderer(MeshRenderer* r, bool add) {
         r->visibilityKnown_ = false;
         r->visible_ = false;
     }
+}
+
+// Drops the entries of renderers that left while many did: they carry no serial and are
+// no longer watched. The order of the others stands.
+void World::compactRendererLists() {
+    if (!unlistedSome_) return;
+    unlistedSome_ = false;
+    renderers_.erase(std::remove_if(renderers_.begin(), renderers_.end(),
+                                    [](const MeshRenderer* r) { return r->serial_ == 0; }),
+                     renderers_.end());
+    watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
+                                  [](const MeshRenderer* r) { return !r->watched_; }),
+                   watched_.end());
 }
 
 void World::registerCamera(Camera* c, bool add) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/render_frame.h"
 #include "engine/registry.h"
 #include "engine/renderer.h"
 #include "engine/world.h"
@@ -50,6 +51,18 @@ public:
     void onFrame() override { ++frames; }
 };
 
+// Switches another object on when its own goes away, or off and on again.
+class Revealer : public eng::Component {
+public:
+    eng::Ref<eng::Object> target;
+    bool again = false;
+    void onDeactivated() override {
+        if (!target) return;
+        if (again) target->setActive(false);
+        target->setActive(true);
+    }
+};
+
 // Only has created and first-frame work: must still get its first-frame call.
 class StartOnly : public eng::Component {
 public:
@@ -68,6 +81,7 @@ public:
 FG_SCRIPT(Recorder) { c.field("label", &Recorder::label); }
 FG_SCRIPT(ActivationCounter) {}
 FG_SCRIPT(Spawner) {}
+FG_SCRIPT(Revealer) {}
 FG_SCRIPT(StartOnly) {}
 FG_SCRIPT(Tally) {}
 
@@ -373,6 +387,52 @@ TEST_F(VisibilityTest, ACopyOfALiveRendererHearsItsOwnResults) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "original.invisible"), 1);
     EXPECT_TRUE(copy->get<eng::MeshRenderer>()->isVisible());
     EXPECT_FALSE(original.get<eng::MeshRenderer>()->isVisible());
+}
+
+// Many renderers going at once (a scene unloading) leave the lists in one pass: those that
+// stay, one switched on while the others go and one switched off and on again meanwhile are
+// drawn once each and heard in their order.
+TEST_F(VisibilityTest, RenderersThatStayWhenManyGoHearTheirResultsInOrder) {
+    auto& first = drawn("first", {0, 0, 20});
+    first.add<Recorder>().label = "first";
+    std::vector<eng::Object*> going;
+    for (int i = 0; i < 100; ++i) {
+        auto& o = drawn("going", {float(i % 10) - 5, 0, 30});
+        o.add<Recorder>().label = "going";
+        going.push_back(&o);
+    }
+    auto& last = drawn("last", {0, 0, 25});
+    last.add<Recorder>().label = "last";
+    auto& hidden = drawn("hidden", {0, 0, 22});
+    hidden.add<Recorder>().label = "hidden";
+    hidden.setActive(false);
+    going[50]->add<Revealer>().target.reset(&hidden);
+    auto& again = going[60]->add<Revealer>();
+    again.target.reset(&last);
+    again.again = true;
+    auto drawIds = [&] {
+        eng::RenderFrame f;
+        world.buildRenderFrame(f);
+        std::vector<uint64_t> ids;
+        for (const eng::DrawItem& d : f.items) ids.push_back(uint64_t(d.id));
+        return ids;
+    };
+    auto idOf = [](eng::Object& o) { return uint64_t(o.get<eng::MeshRenderer>()->drawId()); };
+    world.frame(0.001);
+    EXPECT_EQ(drawIds().size(), 102u);
+    for (eng::Object* o : going) world.destroy(o);
+    world.frame(0.001);   // they go at the end of it, and the hidden one comes
+    EXPECT_EQ(drawIds(), (std::vector<uint64_t>{idOf(first), idOf(hidden), idOf(last)}));
+    journal.clear();
+    world.frame(0.001);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "hidden.visible"), 1);
+    journal.clear();
+    camera.transform().setEulerAngles({0, 180, 0});
+    world.frame(0.001);
+    std::vector<std::string> told;
+    for (const std::string& line : journal)
+        if (line.find("visible") != std::string::npos) told.push_back(line);
+    EXPECT_EQ(told, (std::vector<std::string>{"first.invisible", "hidden.invisible", "last.invisible"}));
 }
 
 // Moving and spinning renderers, swept slowly across the edges of the view (sides, near
