@@ -73,18 +73,10 @@ private:
     bool watched_ = false;
     uint64_t serial_ = 0;          // registration order, kept by the watched list
     uint64_t registeredPass_ = 0;  // the pass count when it was registered
-    // Its item in the world's visibility tree (-1: none), and what that item's box was
-    // worked out for: the pose version, the mesh, and the pass that last checked it.
+    // Its item in the world's visibility tree (-1: none), and the pass that last left it
+    // out (its object inactive): the item's box is not this pass's then.
     int visItem_ = -1;
-    uint64_t itemPoseVersion_ = 0;
-    uint32_t itemMesh_ = 0;
-    uint64_t itemPass_ = 0;
-    // Filed under the box of its ball, for this local position and scale under this
-    // parent's pose.
-    bool itemBall_ = false;
-    Vec3 itemLocalPos_, itemLocalScale_;
-    const Transform* itemParent_ = nullptr;
-    uint64_t itemParentVersion_ = 0;
+    uint64_t unfiledPass_ = 0;
     uint32_t meshVersion_ = 0;     // bumped by every setMesh
 };
 

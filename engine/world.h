@@ -180,8 +180,9 @@ private:
     void runStarts();
     void runFrameWork();
     void updateVisibility();
+    struct Watched;
     void watchRenderer(MeshRenderer& r);
-    bool seenThisPass(MeshRenderer& r, bool notified);
+    bool seenThisPass(const Watched& w, bool notified);
     void sweepDestroyed();
     void applySceneChange();
     void unloadScene();
@@ -232,8 +233,22 @@ private:
     // The same renderers, to tell at once whether one is listed (a scene adds thousands).
     std::unordered_set<const MeshRenderer*> listedRenderers_;
     // The renderers whose object listens to visibility, in registration order: the pass
-    // looks at these only, so scenery nobody listens to costs nothing.
-    std::vector<MeshRenderer*> watched_;
+    // looks at these only, so scenery nobody listens to costs nothing. Each with what its
+    // box in the visibility tree was worked out for.
+    struct Watched {
+        MeshRenderer* r;
+        const Object* object;
+        const Transform* t;
+        uint64_t poseVersion = 0;   // 0: not filed yet
+        uint32_t mesh = 0;
+        // Filed under the box of its ball, for this local position and scale under this
+        // parent's pose.
+        bool ball = false;
+        Vec3 localPos, localScale;
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+    };
+    std::vector<Watched> watched_;
     // While many renderers leave at once (a scene unloads, the world closes), the two
     // lists are compacted once at the end instead of erased from one renderer at a time.
     bool unlistingMany_ = false;

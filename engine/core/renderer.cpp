@@ -153,11 +153,7 @@ void MeshRenderer::onCopied() {
     serial_ = 0;
     registeredPass_ = 0;
     visItem_ = -1;
-    itemPoseVersion_ = 0;
-    itemPass_ = 0;
-    itemBall_ = false;
-    itemParent_ = nullptr;
-    itemParentVersion_ = 0;
+    unfiledPass_ = 0;
 }
 void MeshRenderer::onDeactivated() { world().registerRenderer(this, false); }
 

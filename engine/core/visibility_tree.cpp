@@ -144,6 +144,7 @@ int VisibilityTree::build(int first, int count) {
     nodes_[size_t(at)].box = six(box);
     nodes_[size_t(at)].first = first;
     nodes_[size_t(at)].count = count;
+    nodes_[size_t(at)].end = at + 1;
     if (count <= kLeafItems) return at;
     // Halve at the median centre along the axis the centres spread most.
     const Vec3 spread = centres.max - centres.min;
@@ -161,6 +162,7 @@ int VisibilityTree::build(int first, int count) {
     build(first, half);
     const int right = build(first + half, count - half);
     nodes_[size_t(at)].right = right;
+    nodes_[size_t(at)].end = int(nodes_.size());
     return at;
 }
 
@@ -173,17 +175,30 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
     std::fill(verdicts_.begin(), verdicts_.end(), Verdict(kOut));
     edges_.clear();
     pass_ = pass;
+    boxTests_ = 0;
+    if (slots_.size() < frusta.size()) slots_.resize(frusta.size());
     for (size_t fi = 0; fi < frusta.size() && !nodes_.empty(); ++fi) {
         const Frustum& f = frusta[fi];
+        Slot& slot = slots_[fi];
         if (!finite(f)) {
+            slot.drift.forget();
             for (int i : order_) {
                 verdicts_[size_t(i)] = Verdict(verdicts_[size_t(i)] | kEdge);
                 edges_.push_back(i);
             }
             continue;
         }
+        slot.drift.follow(f);
+        if (slot.builtFor != rebuilds_) {
+            slot.nodes.assign(nodes_.size(), NodeKept{});
+            slot.items.assign(order_.size(), Kept{});
+            slot.builtFor = rebuilds_;
+        }
+        slot_ = &slot;
         for (int k = 0; k < 8; ++k) {
-            const Frustum::Plane p = k < 6 ? f.planes[k] : Frustum::Plane{{0, 0, 0}, 1};
+            // The last two planes have every box far in front: they never decide, nor are
+            // they the least of a box's sums.
+            const Frustum::Plane p = k < 6 ? f.planes[k] : Frustum::Plane{{0, 0, 0}, 1e30f};
             planes_.maxX[k] = p.n.x >= 0 ? p.n.x : 0;
             planes_.minX[k] = p.n.x >= 0 ? 0 : p.n.x;
             planes_.maxY[k] = p.n.y >= 0 ? p.n.y : 0;
@@ -192,8 +207,9 @@ void VisibilityTree::cull(const std::vector<Frustum>& frusta, uint64_t pass) {
             planes_.minZ[k] = p.n.z >= 0 ? 0 : p.n.z;
             planes_.d[k] = p.d;
         }
-        cullNode(0);
+        cullNodes();
     }
+    slot_ = nullptr;
     // What the tree holds for a loose item is out of date.
     for (int i : loose_) {
         verdicts_[size_t(i)] = Verdict(kEdge);
@@ -220,7 +236,7 @@ bool VisibilityTree::allAsTold() const {
 // (the compiler's vector extension: plain IEEE operations per lane).
 namespace {
 
-typedef float Lanes __attribute__((vector_size(16)));
+using Lanes = float __attribute__((vector_size(16)));
 typedef int LaneMask __attribute__((vector_size(16)));
 
 Lanes lanes(float x) { return Lanes{x, x, x, x}; }
@@ -231,69 +247,141 @@ Lanes load(const float* at) {
 }
 bool any(LaneMask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 
+// The least of the eight sums, and its plane.
+float least(const Lanes& lo, const Lanes& hi, uint8_t& plane) {
+    float best = lo[0];
+    plane = 0;
+    for (int k = 1; k < 4; ++k)
+        if (lo[k] < best) best = lo[k], plane = uint8_t(k);
+    for (int k = 0; k < 4; ++k)
+        if (hi[k] < best) best = hi[k], plane = uint8_t(4 + k);
+    return best;
+}
+
 }  // namespace
 
-bool VisibilityTree::behind(const Box6& box) const {
+VisibilityTree::Sums VisibilityTree::farSums(const Box6& box) const {
     const Planes& p = planes_;
     const Lanes mnx = lanes(box.v[0]), mny = lanes(box.v[1]), mnz = lanes(box.v[2]);
     const Lanes mxx = lanes(box.v[3]), mxy = lanes(box.v[4]), mxz = lanes(box.v[5]);
-    LaneMask out{};
+    Sums s;
+    Lanes* out[2] = {&s.lo, &s.hi};
     for (int h = 0; h < 8; h += 4) {
         // One of each pair of products is zero: the sums are Frustum::intersects's.
-        const Lanes far = (load(p.maxX + h) * mxx + load(p.minX + h) * mnx) +
-                          (load(p.maxY + h) * mxy + load(p.minY + h) * mny) +
-                          (load(p.maxZ + h) * mxz + load(p.minZ + h) * mnz) + load(p.d + h);
-        out |= far < Lanes{};
+        *out[h / 4] = (load(p.maxX + h) * mxx + load(p.minX + h) * mnx) +
+                      (load(p.maxY + h) * mxy + load(p.minY + h) * mny) +
+                      (load(p.maxZ + h) * mxz + load(p.minZ + h) * mnz) + load(p.d + h);
     }
-    return any(out);
+    return s;
 }
 
-bool VisibilityTree::inFront(const Box6& box) const {
+VisibilityTree::Sums VisibilityTree::nearSums(const Box6& box) const {
     const Planes& p = planes_;
     const Lanes mnx = lanes(box.v[0]), mny = lanes(box.v[1]), mnz = lanes(box.v[2]);
     const Lanes mxx = lanes(box.v[3]), mxy = lanes(box.v[4]), mxz = lanes(box.v[5]);
-    LaneMask across{};
+    Sums s;
+    Lanes* out[2] = {&s.lo, &s.hi};
     for (int h = 0; h < 8; h += 4) {
-        const Lanes near = (load(p.maxX + h) * mnx + load(p.minX + h) * mxx) +
-                           (load(p.maxY + h) * mny + load(p.minY + h) * mxy) +
-                           (load(p.maxZ + h) * mnz + load(p.minZ + h) * mxz) + load(p.d + h);
-        across |= !(near >= Lanes{});
+        *out[h / 4] = (load(p.maxX + h) * mnx + load(p.minX + h) * mxx) +
+                      (load(p.maxY + h) * mny + load(p.minY + h) * mxy) +
+                      (load(p.maxZ + h) * mnz + load(p.minZ + h) * mxz) + load(p.d + h);
     }
-    return !any(across);
+    return s;
 }
 
-void VisibilityTree::cullNode(int node) {
-    Node& n = nodes_[size_t(node)];
-    if (n.inPass == pass_) return;   // in already, by an earlier frustum
-    // A plane a node is in front of has everything it holds in front of it too, so the
-    // planes are all tested again below without changing any answer.
-    if (behind(n.box)) return;
-    if (inFront(n.box)) {
-        for (int k = n.first; k < n.first + n.count; ++k) {
-            Verdict& v = verdicts_[size_t(order_[size_t(k)])];
-            v = Verdict(v | kIn);
+uint8_t VisibilityTree::test(const Box6& box, bool byFar, Kept& kept) {
+    ++boxTests_;
+    uint8_t plane = 0;
+    const Sums far = farSums(box);
+    if (any((far.lo < Lanes{}) | (far.hi < Lanes{}))) {
+        const float sum = least(far.lo, far.hi, plane);
+        kept = slot_->drift.keep(box.v, sum, plane);
+        return kOut;
+    }
+    // Not behind any plane: in, for a box the item's own; otherwise in when in front of
+    // every plane.
+    const Sums s = byFar ? far : nearSums(box);
+    const LaneMask lowOff = !(s.lo >= Lanes{}), highOff = !(s.hi >= Lanes{});
+    const LaneMask across = lowOff | highOff;
+    if (!byFar && any(across)) {
+        kept = Kept{};
+        return kEdge;
+    }
+    kept = slot_->drift.keep(box.v, least(s.lo, s.hi, plane), FrustumDrift::kEvery);
+    return kIn;
+}
+
+uint8_t VisibilityTree::testNode(const Box6& box, NodeKept& kept) {
+    ++boxTests_;
+    uint8_t plane = 0;
+    const Sums far = farSums(box);
+    if (any((far.lo < Lanes{}) | (far.hi < Lanes{}))) {
+        kept.first = slot_->drift.keep(box.v, least(far.lo, far.hi, plane), plane);
+        return kept.verdict = kOut;
+    }
+    const Sums near = nearSums(box);
+    const LaneMask lowOff = !(near.lo >= Lanes{}), highOff = !(near.hi >= Lanes{});
+    if (!any(lowOff | highOff)) {
+        kept.first = slot_->drift.keep(box.v, least(near.lo, near.hi, plane), FrustumDrift::kEvery);
+        return kept.verdict = kIn;
+    }
+    kept.first = slot_->drift.keep(box.v, least(far.lo, far.hi, plane), FrustumDrift::kEvery);
+    // The plane that cuts deepest; a NaN sum (not for the boxes filed) is kept by none.
+    const float cut = least(near.lo, near.hi, plane);
+    kept.second = cut < 0 ? slot_->drift.keep(box.v, cut, plane) : Kept{};
+    return kept.verdict = kEdge;
+}
+
+void VisibilityTree::cullNodes() {
+    const FrustumDrift& drift = slot_->drift;
+    NodeKept* const kept = slot_->nodes.data();
+    Kept* const items = slot_->items.data();
+    const int count = int(nodes_.size());
+    // Depth first: a node settled skips what it holds, one across goes on into its children.
+    for (int i = 0; i < count;) {
+        Node& n = nodes_[size_t(i)];
+        if (n.inPass == pass_) {   // in already, by an earlier frustum
+            i = n.end;
+            continue;
         }
-        n.inPass = pass_;
-        return;
-    }
-    if (n.right < 0) {
-        for (int k = n.first; k < n.first + n.count; ++k) cullItem(order_[size_t(k)]);
-        return;
-    }
-    cullNode(node + 1);
-    cullNode(n.right);
-}
-
-void VisibilityTree::cullItem(int item) {
-    if (verdicts_[size_t(item)] & kIn) return;
-    const Item& it = items_[size_t(item)];
-    if (behind(it.six)) return;
-    // An item's own box is in when no plane has it behind: Frustum::intersects's answer.
-    if (it.exact || inFront(it.six)) {
-        verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | kIn);
-    } else {
-        verdicts_[size_t(item)] = Verdict(verdicts_[size_t(item)] | kEdge);
-        edges_.push_back(item);
+        NodeKept& k = kept[i];
+        uint8_t v;
+        if (drift.holds(k.first) && (k.verdict != kEdge || drift.holds(k.second)))
+            v = k.verdict;
+        else
+            // A plane a node is in front of has everything it holds in front of it too, so
+            // the planes are all tested again below without changing any answer.
+            v = testNode(n.box, k);
+        if (v == kIn) {
+            for (int j = n.first; j < n.first + n.count; ++j) {
+                Verdict& vj = verdicts_[size_t(order_[size_t(j)])];
+                vj = Verdict(vj | kIn);
+            }
+            n.inPass = pass_;
+        } else if (v == kEdge && n.right < 0) {
+            for (int j = n.first; j < n.first + n.count; ++j) {
+                const int item = order_[size_t(j)];
+                Verdict& vj = verdicts_[size_t(item)];
+                if (vj & kIn) continue;
+                Kept& kj = items[j];
+                uint8_t u;
+                if (drift.holds(kj)) {
+                    u = kj.plane == FrustumDrift::kEvery ? kIn : kOut;
+                } else {
+                    // An item's own box is in when no plane has it behind: Frustum::intersects's
+                    // answer.
+                    const Item& it = items_[size_t(item)];
+                    u = test(it.six, it.exact, kj);
+                }
+                if (u == kOut) continue;
+                vj = Verdict(vj | u);
+                if (u == kEdge) edges_.push_back(item);
+            }
+        } else if (v == kEdge) {
+            ++i;
+            continue;
+        }
+        i = n.end;
     }
 }
 

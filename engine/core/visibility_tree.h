@@ -11,11 +11,17 @@
 //
 // Items that move leave the tree and are tested on their own; once they have kept their
 // box for a while, the next rebuild takes them in again.
+//
+// What each node's and item's test settled is kept per frustum (per place in the list of
+// frusta) with the margin it had, and taken again while the planes cannot have moved that
+// far (engine/core/frustum_drift.h): most boxes are not tested again while a camera moves
+// and turns a little each pass.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/frustum_drift.h"
 #include "engine/math.h"
 
 namespace eng {
@@ -50,6 +56,8 @@ public:
     int treeItems() const { return inTree_; }
     int looseItems() const { return int(loose_.size()); }
     int rebuilds() const { return rebuilds_; }
+    // Box tests the last cull() ran (nodes and items; kept answers taken are not tests).
+    int boxTests() const { return boxTests_; }
 
 private:
     // A box as six floats, mins then maxes, so a plane picks its corners by index.
@@ -78,7 +86,29 @@ private:
         Box6 box;
         int first = 0, count = 0;   // the items it holds: order_[first, first + count)
         int right = -1;             // the second child; the first follows the node; -1: a leaf
+        int end = 0;                // past its last descendant: nodes are stored depth first
         uint64_t inPass = 0;        // the pass that found all it holds in an earlier frustum
+    };
+    using Kept = FrustumDrift::Kept;
+    // A node across the frustum stays across while no plane has it behind (`first`, by its
+    // far sums) and one plane still cuts it (`second`, that plane's near sum): it is not
+    // tested again, only what it holds.
+    struct NodeKept {
+        Kept first, second;
+        uint8_t verdict = kOut;   // what the test found: kOut, kIn, kEdge (across)
+    };
+    // One place in the list of frusta: how its planes moved, and what was kept for each node
+    // and for each listed item (by its place in order_) since the last rebuild.
+    struct Slot {
+        FrustumDrift drift;
+        std::vector<NodeKept> nodes;
+        std::vector<Kept> items;
+        int builtFor = -1;   // the rebuild those are for
+    };
+    // The far and near sums for all eight planes (the last two never decide).
+    typedef float Lanes __attribute__((vector_size(16)));
+    struct Sums {
+        Lanes lo, hi;   // planes 0-3, 4-7
     };
 
     void makeLoose(int item);
@@ -86,12 +116,14 @@ private:
     bool settled(const Item& it, uint64_t pass) const;
     void rebuild(uint64_t pass);
     int build(int first, int count);
-    // Whether the box is wholly behind some plane of the frustum being culled; whether it is
-    // wholly in front of every one.
-    bool behind(const Box6& b) const;
-    bool inFront(const Box6& b) const;
-    void cullNode(int node);
-    void cullItem(int item);
+    // The sums of the corner farthest along each plane's normal, and of the nearest.
+    Sums farSums(const Box6& b) const;
+    Sums nearSums(const Box6& b) const;
+    // Tests a box: kOut when behind some plane, kIn when in front of every one (by its far
+    // sums when `byFar`, else its near sums), kEdge otherwise; keeps what it settled.
+    uint8_t test(const Box6& b, bool byFar, Kept& kept);
+    uint8_t testNode(const Box6& b, NodeKept& kept);
+    void cullNodes();
 
     std::vector<Item> items_;
     std::vector<int> free_;       // indices of removed items, reusable
@@ -106,9 +138,12 @@ private:
     static constexpr uint8_t kAny = 8;
     std::vector<int> edges_;
     Planes planes_;                 // of the frustum being culled
+    std::vector<Slot> slots_;
+    Slot* slot_ = nullptr;          // of the frustum being culled
     uint64_t pass_ = 0;
     int inTree_ = 0;
     int rebuilds_ = 0;
+    int boxTests_ = 0;
 };
 
 }  // namespace eng

@@ -578,12 +578,12 @@ void World::frame(double elapsedSeconds) {
     inFrame_ = false;
 }
 
-inline bool World::seenThisPass(MeshRenderer& r, bool notified) {
-    if (r.visItem_ >= 0 && r.itemPass_ == visibilityPasses_) {
+inline bool World::seenThisPass(const Watched& w, bool notified) {
+    MeshRenderer& r = *w.r;
+    if (r.visItem_ >= 0 && r.unfiledPass_ != visibilityPasses_) {
         const uint8_t v = visTree_->verdict(r.visItem_);
         // A listener may have moved it, or given it another mesh, since it was filed.
-        const bool filed = !notified || (r.object().transform().poseVersion() == r.itemPoseVersion_ &&
-                                         r.meshVersion_ == r.itemMesh_);
+        const bool filed = !notified || (w.t->poseVersion() == w.poseVersion && r.meshVersion_ == w.mesh);
         if (filed && v != VisibilityTree::kEdge) return (v & VisibilityTree::kIn) != 0;
     }
     return r.meets(frusta_);
@@ -597,29 +597,32 @@ void World::updateVisibility() {
     const uint64_t pass = ++visibilityPasses_;
     // File each watched renderer's box as its pose stands; most never move, and a pickup
     // spinning in place keeps the box of its ball.
-    for (MeshRenderer* r : watched_) {
-        if (!r->object().activeInHierarchy()) continue;
-        const Transform& t = r->object().transform();
+    for (Watched& w : watched_) {
+        MeshRenderer* r = w.r;
+        if (!w.object->activeInHierarchy()) {
+            r->unfiledPass_ = pass;
+            continue;
+        }
+        const Transform& t = *w.t;
         const uint64_t v = t.poseVersion();
-        r->itemPass_ = pass;
-        if (r->visItem_ >= 0 && r->meshVersion_ == r->itemMesh_) {
-            if (v == r->itemPoseVersion_) continue;
+        if (r->meshVersion_ == w.mesh) {
+            if (v == w.poseVersion) continue;   // a pose never filed is not version 0
             // Turned in place, under a parent that kept its pose: the same ball holds it. The
             // same bits make the same ball (cheaper to compare than the floats' values).
-            if (r->itemBall_ && std::memcmp(&t.localPos_, &r->itemLocalPos_, sizeof(Vec3)) == 0 &&
-                std::memcmp(&t.localScale_, &r->itemLocalScale_, sizeof(Vec3)) == 0 &&
-                t.parent_ == r->itemParent_ && (!t.parent_ || t.parent_->poseVersion() == r->itemParentVersion_)) {
-                r->itemPoseVersion_ = v;
+            if (w.ball && std::memcmp(&t.localPos_, &w.localPos, sizeof(Vec3)) == 0 &&
+                std::memcmp(&t.localScale_, &w.localScale, sizeof(Vec3)) == 0 && t.parent_ == w.parent &&
+                (!t.parent_ || t.parent_->poseVersion() == w.parentVersion)) {
+                w.poseVersion = v;
                 continue;
             }
         }
         Bounds b;
         const bool exact = r->passBox(b);
-        r->itemBall_ = !exact;
-        r->itemLocalPos_ = t.localPos_;
-        r->itemLocalScale_ = t.localScale_;
-        r->itemParent_ = t.parent_;
-        r->itemParentVersion_ = t.parent_ ? t.parent_->poseVersion() : 0;
+        w.ball = !exact;
+        w.localPos = t.localPos_;
+        w.localScale = t.localScale_;
+        w.parent = t.parent_;
+        w.parentVersion = t.parent_ ? t.parent_->poseVersion() : 0;
         if (r->visItem_ < 0) {
             r->visItem_ = visTree_->add(b, exact);
             if (visItems_.size() <= size_t(r->visItem_)) visItems_.resize(size_t(r->visItem_) + 1);
@@ -627,15 +630,15 @@ void World::updateVisibility() {
             visTree_->setTold(r->visItem_, r->visibilityKnown_ ? uint8_t(r->visible_) : VisibilityTree::kUnknown);
         } else
             visTree_->update(r->visItem_, b, exact, pass);
-        r->itemPoseVersion_ = v;
-        r->itemMesh_ = r->meshVersion_;
+        w.poseVersion = v;
+        w.mesh = r->meshVersion_;
     }
     visTree_->cull(frusta_, pass);
     // What the boxes cannot settle, the exact test does now: nothing has run since the
     // poses were read, so it says what it would say in turn below.
     for (int i : visTree_->edges()) {
         MeshRenderer* r = visItems_[size_t(i)];
-        if (visTree_->verdict(i) == VisibilityTree::kEdge && r && r->itemPass_ == pass)
+        if (visTree_->verdict(i) == VisibilityTree::kEdge && r && r->unfiledPass_ != pass)
             visTree_->settle(i, r->meets(frusta_));
     }
     if (visTree_->allAsTold()) return;
@@ -644,9 +647,10 @@ void World::updateVisibility() {
     bool notified = false;
     size_t n = watched_.size();
     for (size_t i = 0; i < n && i < watched_.size(); ++i) {
-        MeshRenderer* r = watched_[i];
+        const Watched& w = watched_[i];
+        MeshRenderer* r = w.r;
         if (!r->object().activeInHierarchy()) continue;
-        bool vis = seenThisPass(*r, notified);
+        bool vis = seenThisPass(w, notified);
         if (r->visibilityKnown_ && vis == r->visible_) continue;
         r->visibilityKnown_ = true;
         r->visible_ = vis;
@@ -679,8 +683,8 @@ void World::watchRenderer(MeshRenderer& r) {
         if (r.visItem_ >= 0) visTree_->setTold(r.visItem_, uint8_t(r.visible_));
     }
     auto at = std::upper_bound(watched_.begin(), watched_.end(), r.serial_,
-                               [](uint64_t s, const MeshRenderer* w) { return s < w->serial_; });
-    watched_.insert(at, &r);
+                               [](uint64_t s, const Watched& w) { return s < w.r->serial_; });
+    watched_.insert(at, Watched{&r, &r.object(), &r.object().transform()});
 }
 
 void World::registerRenderer(MeshRenderer* r, bool add) {
@@ -704,7 +708,9 @@ void World::registerRenderer(MeshRenderer* r, bool add) {
             unlistedSome_ = true;   // its entries go at the end of the batch
         } else {
             renderers_.erase(std::find(renderers_.begin(), renderers_.end(), r));
-            if (r->watched_) watched_.erase(std::find(watched_.begin(), watched_.end(), r));
+            if (r->watched_)
+                watched_.erase(std::find_if(watched_.begin(), watched_.end(),
+                                            [r](const Watched& w) { return w.r == r; }));
         }
         listedRenderers_.erase(r);
         r->watched_ = false;
@@ -728,7 +734,7 @@ void World::compactRendererLists() {
                                     [](const MeshRenderer* r) { return r->serial_ == 0; }),
                      renderers_.end());
     watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
-                                  [](const MeshRenderer* r) { return !r->watched_; }),
+                                  [](const Watched& w) { return !w.r->watched_; }),
                    watched_.end());
 }
 
