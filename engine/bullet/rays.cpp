@@ -395,7 +395,7 @@ void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object
             btVector3 unused;
             if (!btRayAabb(from_, to_, mn, mx, enter, unused)) return;
             if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-                found = rayMesh(static_cast<const btBvhTriangleMeshShape&>(shape), pose, from_, to_, got);
+                found = rayMesh(static_cast<const btBvhTriangleMeshShape&>(shape), c.shape, pose, from_, to_, got);
                 break;
             }
             BulletShapeRay ray(pose);
