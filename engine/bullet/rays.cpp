@@ -205,7 +205,9 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
             inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
             signs[i] = inverse[i] < 0;
         }
-        tree.walk(from, to, inverse, signs, len, kEntrySlack, [this](const btCollisionObject& o) { visit(o); });
+        length_ = len;
+        tree.walk(from, to, inverse, signs, len, kEntrySlack,
+                  [this](const btCollisionObject& o, btScalar along) { visit(o, along); });
         last = {&tree, tree.stamp(), skip, from, to};
     } else {
         // The same objects; their bounds may have moved inside their leaves.
@@ -224,12 +226,13 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
     }
 }
 
-void RayQuery::visit(const btCollisionObject& object) {
+void RayQuery::visit(const btCollisionObject& object, btScalar along) {
     const Handle* h = handleOf(&object);
     if (!h || h->trigger || (skip && h->body == skip)) return;
-    // Kept in order of entry as they come: a ray finds a handful.
+    // Kept in order of entry as they come: a ray finds a handful. The walk's entry into the
+    // grown leaf comes no later than the object's own bounds, so none is passed over early.
     std::vector<Candidate>& found = candidates;
-    Candidate c{entryOf(object, from_, to_), &object, h};
+    Candidate c{std::max(btScalar(0), along / length_), &object, h};
     found.push_back(c);
     size_t k = found.size() - 1;
     for (; k > 0 && found[k - 1].enter > c.enter; --k) found[k] = found[k - 1];

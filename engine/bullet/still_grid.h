@@ -53,8 +53,9 @@ public:
     // `pad` beyond its bounds, the most a walk may grow them by.
     void build(const btDbvt& tree, btScalar pad);
 
-    // Calls visit(leaf) for every leaf whose box, grown by `grow` (at most the pad), the
-    // ray crosses: the arguments as Bullet's tree walk takes them. False, having visited
+    // Calls visit(leaf, along) for every leaf whose box, grown by `grow` (at most the pad),
+    // the ray crosses (`along`: where it enters that box, as a distance along the ray): the
+    // arguments as Bullet's tree walk takes them. False, having visited
     // nothing, when the segment reaches over too many cells: walk the tree instead.
     template <class Visit> bool walk(const RaySpan& ray, Visit&& visit) const {
         const btVector3 &from = ray.from, &to = ray.to, &grow = ray.grow;
@@ -90,8 +91,8 @@ public:
         return true;
     }
 
-    // Visits the leaf if the ray crosses its box grown by `grow`, tested as btDbvt's ray walk
-    // tests a node. A tree node holds its leaves' boxes, so a leaf this finds, the walk finds.
+    // Visits the leaf (with where the ray enters its grown box) if the ray crosses its box
+    // grown by `grow`, tested as btDbvt's ray walk tests a node. A tree node holds its leaves' boxes, so a leaf this finds, the walk finds.
     // A box clear of the segment's box is passed over first: the test could not take it.
     template <class Visit> static void rayTest(const btDbvtNode* leaf, const RaySpan& ray, Visit& visit) {
         const btVector3 &mn = leaf->volume.Mins(), &mx = leaf->volume.Maxs();
@@ -100,7 +101,7 @@ public:
         bounds[0] = mn - ray.grow;
         bounds[1] = mx - -ray.grow;
         btScalar tmin = 1.f;
-        if (btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0.f, ray.length)) visit(leaf);
+        if (btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0.f, ray.length)) visit(leaf, tmin);
     }
 
 private:

@@ -172,7 +172,16 @@ TEST_P(LevelRays, TheTreeFindsWhatBulletsTreeWalkFinds) {
             WalkArgs a(from, to);
             const float slack = 0.01f;
             got.clear();
-            tree.walk(from, to, a.inverse, a.signs, a.length, slack, [&](const btCollisionObject& o) { got.push_back(&o); });
+            tree.walk(from, to, a.inverse, a.signs, a.length, slack, [&](const btCollisionObject& o, btScalar along) {
+                got.push_back(&o);
+                // Where the walk says the segment enters: no later than the object's bounds.
+                const btBroadphaseProxy* p = o.getBroadphaseHandle();
+                btScalar enter = 1;
+                btVector3 unused;
+                if (btRayAabb(from, to, p->m_aabbMin, p->m_aabbMax, enter, unused)) {
+                    EXPECT_LE(along, enter * a.length + 1e-3f) << stage << ": ray " << n;
+                }
+            });
             struct Gather final : btDbvt::ICollide {
                 std::vector<const btCollisionObject*>* out;
                 void Process(const btDbvtNode* n) override { out->push_back(static_cast<const btCollisionObject*>(n->data)); }
