@@ -150,8 +150,21 @@ struct Walked {
         return tree == &t && stamp == t.stamp() && skip == s && std::memcmp(&from, &f, 3 * sizeof(btScalar)) == 0 &&
                std::memcmp(&to, &e, 3 * sizeof(btScalar)) == 0;
     }
+    bool again = false;   // the cast under way is of that segment again
 };
 thread_local Walked walked;
+
+// What each shape tested along that segment answered, with the pose it was tested at: a
+// shape's answer is a function of the segment, the shape and its pose alone, so the same
+// segment cast again (for other layers) takes the answers of shapes still where they were.
+struct Answer {
+    const Collider::Impl* collider;
+    const btCollisionShape* shape;
+    btTransform pose;
+    bool found, exact;
+    ShapeHit got;
+};
+thread_local std::vector<Answer> answers;
 
 // Where the segment from + s*d first enters the box; 0 when the slab test finds no crossing
 // (the broadphase's own test said it does: never leave such an object out).
@@ -194,9 +207,11 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
     // whose bounds the rounding of one box test or another just misses is still tested.
     std::vector<Candidate>& found = candidates;
     Walked& last = walked;
-    if (!last.same(tree, skip, from, to)) {
+    last.again = last.same(tree, skip, from, to);
+    if (!last.again) {
         last.tree = nullptr;
         found.clear();
+        answers.clear();
         // What Bullet's box tests along the ray expect.
         dir /= len;
         btVector3 inverse;
@@ -257,27 +272,26 @@ void RayQuery::test(const btCollisionObject& obj, const Handle& handle) {
     }
 }
 
-void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
-                        const btTransform& pose) {
-    ShapeHit got;
-    bool exact = true, found = false;
+namespace {
+
+// The shape's closest hit along the segment from..to (world axes), its normal in the shape's
+// axes when `exact` stays true, in world axes otherwise.
+bool answer(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
+            const btTransform& pose, const btVector3& from_, const btVector3& to_, ShapeHit& got, bool& exact) {
+    exact = true;
     btVector3 from = pose.invXform(from_);
     btVector3 d = (to_ - from_) * pose.getBasis();   // into the shape's axes
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE:
-            found = rayBox(from, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), got);
-            break;
+            return rayBox(from, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), got);
         case SPHERE_SHAPE_PROXYTYPE:
-            found = raySphere(from, d, static_cast<const btSphereShape&>(shape).getRadius(), got);
-            break;
+            return raySphere(from, d, static_cast<const btSphereShape&>(shape).getRadius(), got);
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-            found = rayCapsule(from, d, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), got);
-            break;
+            return rayCapsule(from, d, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), got);
         }
         case TERRAIN_SHAPE_PROXYTYPE:
-            found = rayHeightfield(static_cast<const TerrainField&>(shape), from, from + d, got);
-            break;
+            return rayHeightfield(static_cast<const TerrainField&>(shape), from, from + d, got);
         default: {
             exact = false;
             // A mesh's bounds inside a body's compound are not the broadphase's.
@@ -285,20 +299,41 @@ void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object
             shape.getAabb(pose, mn, mx);
             btScalar enter = 1;
             btVector3 unused;
-            if (!btRayAabb(from_, to_, mn, mx, enter, unused)) return;
-            if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-                found = rayMesh(static_cast<const btBvhTriangleMeshShape&>(shape), c.shape, pose, from_, to_, got);
-                break;
-            }
+            if (!btRayAabb(from_, to_, mn, mx, enter, unused)) return false;
+            if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+                return rayMesh(static_cast<const btBvhTriangleMeshShape&>(shape), c.shape, pose, from_, to_, got);
             BulletShapeRay ray(pose);
             btTransform a(btMatrix3x3::getIdentity(), from_), b(btMatrix3x3::getIdentity(), to_);
             btCollisionObjectWrapper wrap(nullptr, &shape, &object, pose, -1, -1);
             btCollisionWorld::rayTestSingleInternal(a, b, &wrap, ray);
-            if (!ray.hasHit()) return;
-            found = true;
+            if (!ray.hasHit()) return false;
             got.fraction = ray.m_closestHitFraction;
             got.normal = ray.normal;
+            return true;
         }
+    }
+}
+
+}  // namespace
+
+void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
+                        const btTransform& pose) {
+    ShapeHit got;
+    bool exact = true, found = false, known = false;
+    std::vector<Answer>& told = answers;
+    if (walked.again) {
+        for (const Answer& a : told) {
+            if (a.collider != &c || a.shape != &shape || std::memcmp(&a.pose, &pose, sizeof pose) != 0) continue;
+            found = a.found;
+            exact = a.exact;
+            got = a.got;
+            known = true;
+            break;
+        }
+    }
+    if (!known) {
+        found = answer(c, object, shape, pose, from_, to_, got, exact);
+        told.push_back({&c, &shape, pose, found, exact, got});
     }
     if (!found) return;
     if (got.fraction > fraction || (got.fraction == fraction && hit && hit->id <= c.id)) return;
