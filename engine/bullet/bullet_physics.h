@@ -417,11 +417,12 @@ public:
     void cast(const ObjectTree& tree, const btVector3& from, const btVector3& to);
 
 private:
-    void visit(const btCollisionObject& object);
+    void visit(const btCollisionObject& object, btScalar along);
     void test(const btCollisionObject& object, const Handle& h);
     void consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
                   const btTransform& pose);
     btVector3 from_{0, 0, 0}, to_{0, 0, 0};
+    btScalar length_ = 0;
 };
 
 BulletPhysics* bulletOf(World& w);

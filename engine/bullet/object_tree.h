@@ -41,14 +41,16 @@ public:
     // moved inside their loose leaves).
     uint64_t stamp() const { return stamp_; }
 
-    // Calls visit(object) for every object whose leaf, grown by `slack` on each side, the
-    // segment from..to crosses. `inverse` and `signs` as Bullet's ray walks take them.
+    // Calls visit(object, along) for every object whose leaf, grown by `slack` on each side,
+    // the segment from..to crosses. `inverse` and `signs` as Bullet's ray walks take them.
+    // `along`: where the segment enters the grown leaf, as a distance along it from `from`
+    // (no later than it enters the object's own bounds), or 0 when the walk does not say.
     template <class Visit>
     void walk(const btVector3& from, const btVector3& to, const btVector3& inverse, unsigned signs[3], float length,
               float slack, Visit&& visit) const {
         Policy<Visit> policy(visit);
         btVector3 grow(slack, slack, slack);
-        auto visitLeaf = [&](const btDbvtNode* n) { visit(*static_cast<const btCollisionObject*>(n->data)); };
+        auto visitLeaf = [&](const btDbvtNode* n, btScalar along) { visit(*static_cast<const btCollisionObject*>(n->data), along); };
         const RaySpan ray(from, to, inverse, signs, length, slack);
         // The few movers are each given the test a tree walk gives its nodes: a walk would
         // open about as many nodes as there are movers.
@@ -85,7 +87,7 @@ private:
     template <class Visit> struct Policy final : btDbvt::ICollide {
         explicit Policy(Visit& v) : visit(v) {}
         Visit& visit;
-        void Process(const btDbvtNode* n) override { visit(*static_cast<const btCollisionObject*>(n->data)); }
+        void Process(const btDbvtNode* n) override { visit(*static_cast<const btCollisionObject*>(n->data), btScalar(0)); }
     };
     // How far beyond its bounds the grid lists a leaf: more than any walk grows them.
     static constexpr btScalar kGridPad = 0.5f;

@@ -131,117 +131,6 @@ struct BulletShapeRay final : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Segment from + s*d against triangle abc, either side; s in [0, 1].
-bool rayTriangle(const btVector3& from, const btVector3& d, const btVector3& a, const btVector3& b,
-                 const btVector3& c, float& s) {
-    btVector3 e1 = b - a, e2 = c - a;
-    btVector3 p = d.cross(e2);
-    float det = e1.dot(p);
-    if (std::fabs(det) < 1e-12f) return false;
-    float inv = 1 / det;
-    btVector3 t = from - a;
-    float u = t.dot(p) * inv;
-    if (u < -1e-6f || u > 1 + 1e-6f) return false;
-    btVector3 q = t.cross(e1);
-    float v = d.dot(q) * inv;
-    if (v < -1e-6f || u + v > 1 + 1e-6f) return false;
-    s = e2.dot(q) * inv;
-    return s >= 0 && s <= 1;
-}
-
-// The segment against the two triangles of height-field cell (i, j), split as drawn; the
-// normal faces the segment's start.
-bool rayCell(const TerrainField& field, const btVector3& from, const btVector3& d, int i, int j, ShapeHit& out) {
-    btVector3 v00 = field.vertex(i, j), v10 = field.vertex(i + 1, j), v01 = field.vertex(i, j + 1),
-              v11 = field.vertex(i + 1, j + 1);
-    const btVector3* tris[2][3];
-    if (((i + j) & 1) == 0) {
-        tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v11;
-        tris[1][0] = &v00, tris[1][1] = &v11, tris[1][2] = &v01;
-    } else {
-        tris[0][0] = &v00, tris[0][1] = &v10, tris[0][2] = &v01;
-        tris[1][0] = &v10, tris[1][1] = &v11, tris[1][2] = &v01;
-    }
-    float best = SIMD_INFINITY;
-    btVector3 normal(0, 1, 0);
-    for (auto& t : tris) {
-        float hit;
-        if (rayTriangle(from, d, *t[0], *t[1], *t[2], hit) && hit < best) {
-            best = hit;
-            normal = (*t[1] - *t[0]).cross(*t[2] - *t[0]);
-        }
-    }
-    if (!(best <= 1)) return false;
-    if (normal.dot(d) > 0) normal = -normal;
-    out.fraction = best;
-    out.normal = normal.normalized();
-    return true;
-}
-
-// A height field is crossed cell by cell along the segment (in the field's frame), nearest
-// first, each cell through its own two triangles: Bullet's ray walk over a height field
-// splits cells along the other diagonal than its collisions do. The normal faces the start.
-bool rayHeightfield(const TerrainField& field, const btVector3& from, const btVector3& to, ShapeHit& out) {
-    btVector3 mn, mx;
-    field.localBounds(mn, mx);
-    btScalar enter = 0, back = 0;
-    // A segment with both ends inside the bounds (the wheels', the downward sensors') enters
-    // at its start and leaves at its end, as the box tests below would find.
-    const btVector3 half = (mx - mn) * btScalar(0.5), centre = (mx + mn) * btScalar(0.5);
-    if (btOutcode(from - centre, half) != 0 || btOutcode(to - centre, half) != 0) {
-        enter = back = 1;   // in: the longest fraction looked at
-        btVector3 unused;
-        if (!btRayAabb(from, to, mn, mx, enter, unused)) return false;
-        btRayAabb(to, from, mn, mx, back, unused);   // where it leaves, from the far end
-    }
-    float leave = float(1 - back);
-    const int n = field.cells();
-    btVector3 corner = field.vertex(0, 0);
-    const btVector3& scaling = field.getLocalScaling();
-    // Grid coordinates: cell (i, j) spans [i, i + 1] x [j, j + 1].
-    btVector3 d = to - from;
-    float gx = (from.x() - corner.x()) / scaling.x(), gz = (from.z() - corner.z()) / scaling.z();
-    float dx = d.x() / scaling.x(), dz = d.z() / scaling.z();
-    float s = float(enter);
-    auto cellOf = [&](float g, float dg) {
-        int c = int(std::floor(g + dg * s));
-        return std::clamp(c, 0, n - 1);
-    };
-    int i = cellOf(gx, dx), j = cellOf(gz, dz);
-    int stepI = dx > 0 ? 1 : -1, stepJ = dz > 0 ? 1 : -1;
-    // Fractions at which the segment crosses the next grid line on each axis.
-    auto next = [&](float g, float dg, int c, int step) {
-        if (std::fabs(dg) < 1e-12f) return SIMD_INFINITY;
-        float line = float(step > 0 ? c + 1 : c);
-        return (line - g) / dg;
-    };
-    auto delta = [](float dg) { return std::fabs(dg) < 1e-12f ? SIMD_INFINITY : 1 / std::fabs(dg); };
-    float nextI = next(gx, dx, i, stepI), nextJ = next(gz, dz, j, stepJ);
-    const float deltaI = delta(dx), deltaJ = delta(dz);
-    // A cell the segment passes above everywhere it is over the cell cannot be hit: its
-    // triangles are not tested. The segment's height over a cell is taken between where it
-    // enters (from its start for the first cell) and leaves it, lowered by a margin that
-    // covers the rounding of the crossing fractions and of the triangle test's edges.
-    const float margin = 0.01f + std::fabs(d.y()) * 1e-3f;
-    float cellEnter = 0;
-    for (int guard = 0; guard < 4 * n + 4; ++guard) {
-        float exit = std::min(nextI, nextJ);
-        float low = std::min(from.y() + d.y() * cellEnter, from.y() + d.y() * std::min(exit, 1.f)) - margin;
-        if (low <= field.cellTop(i, j) && rayCell(field, from, d, i, j, out)) return true;
-        if (exit >= leave) return false;
-        cellEnter = exit;
-        if (nextI < nextJ) {
-            i += stepI;
-            nextI += deltaI;
-        } else {
-            j += stepJ;
-            nextJ += deltaJ;
-        }
-        if (i < 0 || j < 0 || i >= n || j >= n) return false;
-    }
-    return false;
-}
-
 // What the broadphase found for the ray under way: each object with the fraction at which
 // the segment enters its bounds. Kept for the thread, so casting allocates nothing once grown.
 struct Candidate {
@@ -261,8 +150,21 @@ struct Walked {
         return tree == &t && stamp == t.stamp() && skip == s && std::memcmp(&from, &f, 3 * sizeof(btScalar)) == 0 &&
                std::memcmp(&to, &e, 3 * sizeof(btScalar)) == 0;
     }
+    bool again = false;   // the cast under way is of that segment again
 };
 thread_local Walked walked;
+
+// What each shape tested along that segment answered, with the pose it was tested at: a
+// shape's answer is a function of the segment, the shape and its pose alone, so the same
+// segment cast again (for other layers) takes the answers of shapes still where they were.
+struct Answer {
+    const Collider::Impl* collider;
+    const btCollisionShape* shape;
+    btTransform pose;
+    bool found, exact;
+    ShapeHit got;
+};
+thread_local std::vector<Answer> answers;
 
 // Where the segment from + s*d first enters the box; 0 when the slab test finds no crossing
 // (the broadphase's own test said it does: never leave such an object out).
@@ -305,9 +207,11 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
     // whose bounds the rounding of one box test or another just misses is still tested.
     std::vector<Candidate>& found = candidates;
     Walked& last = walked;
-    if (!last.same(tree, skip, from, to)) {
+    last.again = last.same(tree, skip, from, to);
+    if (!last.again) {
         last.tree = nullptr;
         found.clear();
+        answers.clear();
         // What Bullet's box tests along the ray expect.
         dir /= len;
         btVector3 inverse;
@@ -316,7 +220,9 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
             inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
             signs[i] = inverse[i] < 0;
         }
-        tree.walk(from, to, inverse, signs, len, kEntrySlack, [this](const btCollisionObject& o) { visit(o); });
+        length_ = len;
+        tree.walk(from, to, inverse, signs, len, kEntrySlack,
+                  [this](const btCollisionObject& o, btScalar along) { visit(o, along); });
         last = {&tree, tree.stamp(), skip, from, to};
     } else {
         // The same objects; their bounds may have moved inside their leaves.
@@ -335,12 +241,13 @@ void RayQuery::cast(const ObjectTree& tree, const btVector3& from, const btVecto
     }
 }
 
-void RayQuery::visit(const btCollisionObject& object) {
+void RayQuery::visit(const btCollisionObject& object, btScalar along) {
     const Handle* h = handleOf(&object);
     if (!h || h->trigger || (skip && h->body == skip)) return;
-    // Kept in order of entry as they come: a ray finds a handful.
+    // Kept in order of entry as they come: a ray finds a handful. The walk's entry into the
+    // grown leaf comes no later than the object's own bounds, so none is passed over early.
     std::vector<Candidate>& found = candidates;
-    Candidate c{entryOf(object, from_, to_), &object, h};
+    Candidate c{std::max(btScalar(0), along / length_), &object, h};
     found.push_back(c);
     size_t k = found.size() - 1;
     for (; k > 0 && found[k - 1].enter > c.enter; --k) found[k] = found[k - 1];
@@ -365,27 +272,26 @@ void RayQuery::test(const btCollisionObject& obj, const Handle& handle) {
     }
 }
 
-void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
-                        const btTransform& pose) {
-    ShapeHit got;
-    bool exact = true, found = false;
+namespace {
+
+// The shape's closest hit along the segment from..to (world axes), its normal in the shape's
+// axes when `exact` stays true, in world axes otherwise.
+bool answer(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
+            const btTransform& pose, const btVector3& from_, const btVector3& to_, ShapeHit& got, bool& exact) {
+    exact = true;
     btVector3 from = pose.invXform(from_);
     btVector3 d = (to_ - from_) * pose.getBasis();   // into the shape's axes
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE:
-            found = rayBox(from, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), got);
-            break;
+            return rayBox(from, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), got);
         case SPHERE_SHAPE_PROXYTYPE:
-            found = raySphere(from, d, static_cast<const btSphereShape&>(shape).getRadius(), got);
-            break;
+            return raySphere(from, d, static_cast<const btSphereShape&>(shape).getRadius(), got);
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-            found = rayCapsule(from, d, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), got);
-            break;
+            return rayCapsule(from, d, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), got);
         }
         case TERRAIN_SHAPE_PROXYTYPE:
-            found = rayHeightfield(static_cast<const TerrainField&>(shape), from, from + d, got);
-            break;
+            return rayHeightfield(static_cast<const TerrainField&>(shape), from, from + d, got);
         default: {
             exact = false;
             // A mesh's bounds inside a body's compound are not the broadphase's.
@@ -393,20 +299,41 @@ void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object
             shape.getAabb(pose, mn, mx);
             btScalar enter = 1;
             btVector3 unused;
-            if (!btRayAabb(from_, to_, mn, mx, enter, unused)) return;
-            if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-                found = rayMesh(static_cast<const btBvhTriangleMeshShape&>(shape), pose, from_, to_, got);
-                break;
-            }
+            if (!btRayAabb(from_, to_, mn, mx, enter, unused)) return false;
+            if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+                return rayMesh(static_cast<const btBvhTriangleMeshShape&>(shape), c.shape, pose, from_, to_, got);
             BulletShapeRay ray(pose);
             btTransform a(btMatrix3x3::getIdentity(), from_), b(btMatrix3x3::getIdentity(), to_);
             btCollisionObjectWrapper wrap(nullptr, &shape, &object, pose, -1, -1);
             btCollisionWorld::rayTestSingleInternal(a, b, &wrap, ray);
-            if (!ray.hasHit()) return;
-            found = true;
+            if (!ray.hasHit()) return false;
             got.fraction = ray.m_closestHitFraction;
             got.normal = ray.normal;
+            return true;
         }
+    }
+}
+
+}  // namespace
+
+void RayQuery::consider(const Collider::Impl& c, const btCollisionObject& object, const btCollisionShape& shape,
+                        const btTransform& pose) {
+    ShapeHit got;
+    bool exact = true, found = false, known = false;
+    std::vector<Answer>& told = answers;
+    if (walked.again) {
+        for (const Answer& a : told) {
+            if (a.collider != &c || a.shape != &shape || std::memcmp(&a.pose, &pose, sizeof pose) != 0) continue;
+            found = a.found;
+            exact = a.exact;
+            got = a.got;
+            known = true;
+            break;
+        }
+    }
+    if (!known) {
+        found = answer(c, object, shape, pose, from_, to_, got, exact);
+        told.push_back({&c, &shape, pose, found, exact, got});
     }
     if (!found) return;
     if (got.fraction > fraction || (got.fraction == fraction && hit && hit->id <= c.id)) return;

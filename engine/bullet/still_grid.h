@@ -31,6 +31,19 @@ struct RaySpan {
         hi += margin;
         lo4 = _mm_loadu_ps(&lo.x());
         hi4 = _mm_loadu_ps(&hi.x());
+        from4 = _mm_setr_ps(f.x(), f.y(), f.z(), 0);
+        grow4 = _mm_setr_ps(slack, slack, slack, 0);
+    }
+    // Whether the segment starts strictly inside the box grown by the slack (its bounds
+    // worked out as the walk's box test works them out). Then that test finds it: every
+    // slab's entry is behind the start and its exit ahead of it (a difference of unequal
+    // floats is never 0, and no inverse is below 1), so the latest entry is at most 0,
+    // before the segment's end, and the earliest exit past its start.
+    bool startsIn(const btVector3& mn, const btVector3& mx) const {
+        const __m128 least = _mm_sub_ps(_mm_loadu_ps(&mn.x()), grow4);
+        const __m128 greatest = _mm_sub_ps(_mm_loadu_ps(&mx.x()), _mm_sub_ps(_mm_setzero_ps(), grow4));
+        const __m128 in = _mm_and_ps(_mm_cmpgt_ps(from4, least), _mm_cmplt_ps(from4, greatest));
+        return (_mm_movemask_ps(in) & 7) == 7;
     }
     // Whether the box lies clear of the segment's box on some axis: one compare of all three.
     bool clearOf(const btVector3& mn, const btVector3& mx) const {
@@ -44,7 +57,7 @@ struct RaySpan {
     btScalar length;
     btVector3 grow;
     btVector3 lo, hi;
-    __m128 lo4, hi4;
+    __m128 lo4, hi4, from4, grow4;
 };
 
 class StillGrid {
@@ -53,8 +66,9 @@ public:
     // `pad` beyond its bounds, the most a walk may grow them by.
     void build(const btDbvt& tree, btScalar pad);
 
-    // Calls visit(leaf) for every leaf whose box, grown by `grow` (at most the pad), the
-    // ray crosses: the arguments as Bullet's tree walk takes them. False, having visited
+    // Calls visit(leaf, along) for every leaf whose box, grown by `grow` (at most the pad),
+    // the ray crosses (`along`: where it enters that box, as a distance along the ray): the
+    // arguments as Bullet's tree walk takes them. False, having visited
     // nothing, when the segment reaches over too many cells: walk the tree instead.
     template <class Visit> bool walk(const RaySpan& ray, Visit&& visit) const {
         const btVector3 &from = ray.from, &to = ray.to, &grow = ray.grow;
@@ -71,7 +85,12 @@ public:
             if (i0 <= i1 && j0 <= j1 && (i1 - i0 + 1) * (j1 - j0 + 1) > kMostCells) return false;
         }
         auto test = [&](const btDbvtNode* leaf) { rayTest(leaf, ray, visit); };
-        for (const btDbvtNode* leaf : wide_) test(leaf);
+        // A wide leaf (the terrain) mostly holds the segment's start: it is found, entered at
+        // the start, without its box test.
+        for (const btDbvtNode* leaf : wide_) {
+            if (ray.startsIn(leaf->volume.Mins(), leaf->volume.Maxs())) visit(leaf, btScalar(0));
+            else test(leaf);
+        }
         if (i0 > i1 || j0 > j1) return true;
         if (++stamp_ == 0) {
             std::fill(seen_.begin(), seen_.end(), 0u);
@@ -90,8 +109,8 @@ public:
         return true;
     }
 
-    // Visits the leaf if the ray crosses its box grown by `grow`, tested as btDbvt's ray walk
-    // tests a node. A tree node holds its leaves' boxes, so a leaf this finds, the walk finds.
+    // Visits the leaf (with where the ray enters its grown box) if the ray crosses its box
+    // grown by `grow`, tested as btDbvt's ray walk tests a node. A tree node holds its leaves' boxes, so a leaf this finds, the walk finds.
     // A box clear of the segment's box is passed over first: the test could not take it.
     template <class Visit> static void rayTest(const btDbvtNode* leaf, const RaySpan& ray, Visit& visit) {
         const btVector3 &mn = leaf->volume.Mins(), &mx = leaf->volume.Maxs();
@@ -100,7 +119,7 @@ public:
         bounds[0] = mn - ray.grow;
         bounds[1] = mx - -ray.grow;
         btScalar tmin = 1.f;
-        if (btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0.f, ray.length)) visit(leaf);
+        if (btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0.f, ray.length)) visit(leaf, tmin);
     }
 
 private:

@@ -172,7 +172,16 @@ TEST_P(LevelRays, TheTreeFindsWhatBulletsTreeWalkFinds) {
             WalkArgs a(from, to);
             const float slack = 0.01f;
             got.clear();
-            tree.walk(from, to, a.inverse, a.signs, a.length, slack, [&](const btCollisionObject& o) { got.push_back(&o); });
+            tree.walk(from, to, a.inverse, a.signs, a.length, slack, [&](const btCollisionObject& o, btScalar along) {
+                got.push_back(&o);
+                // Where the walk says the segment enters: no later than the object's bounds.
+                const btBroadphaseProxy* p = o.getBroadphaseHandle();
+                btScalar enter = 1;
+                btVector3 unused;
+                if (btRayAabb(from, to, p->m_aabbMin, p->m_aabbMax, enter, unused)) {
+                    EXPECT_LE(along, enter * a.length + 1e-3f) << stage << ": ray " << n;
+                }
+            });
             struct Gather final : btDbvt::ICollide {
                 std::vector<const btCollisionObject*>* out;
                 void Process(const btDbvtNode* n) override { out->push_back(static_cast<const btCollisionObject*>(n->data)); }
@@ -229,19 +238,26 @@ TEST_P(LevelRays, MeshesAreHitAsBulletsWorldLevelRayTestHitsThem) {
         const btCollisionObject* object;
         const btBvhTriangleMeshShape* shape;
         btTransform pose;
+        std::shared_ptr<const btCollisionShape> owner;   // the collider's, for the laid-out walk
     };
     std::vector<Mesh> meshes;
     for (auto [o, moves] : level.solids()) {
         const btCollisionShape* s = o->getCollisionShape();
+        const Handle* h = handleOf(o);
+        auto ownerOf = [&](int child) {
+            const Collider::Impl* c = h->sys->colliderOf(*h, child);
+            return c ? std::shared_ptr<const btCollisionShape>(c->shape) : nullptr;
+        };
         if (s->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
-            meshes.push_back({o, static_cast<const btBvhTriangleMeshShape*>(s), o->getWorldTransform()});
+            meshes.push_back({o, static_cast<const btBvhTriangleMeshShape*>(s), o->getWorldTransform(), ownerOf(-1)});
         if (!s->isCompound()) continue;
         const auto* compound = static_cast<const btCompoundShape*>(s);
         for (int i = 0; i < compound->getNumChildShapes(); ++i)
             if (compound->getChildShape(i)->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
                 meshes.push_back({o, static_cast<const btBvhTriangleMeshShape*>(compound->getChildShape(i)),
-                                  o->getWorldTransform() * compound->getChildTransform(i)});
+                                  o->getWorldTransform() * compound->getChildTransform(i), ownerOf(i)});
     }
+    for (const Mesh& m : meshes) ASSERT_EQ(m.owner.get(), m.shape) << "each mesh's collider owns its shape";
     ASSERT_FALSE(meshes.empty()) << "the level has mesh colliders";
     std::mt19937 random(777);
     auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
@@ -252,6 +268,25 @@ TEST_P(LevelRays, MeshesAreHitAsBulletsWorldLevelRayTestHitsThem) {
         turned.pose = btTransform(btQuaternion(axis, uniform(0.3f, 3)), btVector3(uniform(-9, 9), uniform(0, 9), uniform(-9, 9))) * turned.pose;
         meshes.push_back(turned);
     }
+    // A corner of one of the mesh's triangles, or the middle of one of its edges, in world
+    // axes: rays through them meet two or more triangles at once, where the winner of a tie
+    // shows.
+    auto onEdge = [&](const Mesh& m) {
+        const unsigned char *vertices, *indices;
+        int count, stride, indexStride, faces;
+        PHY_ScalarType type, indexType;
+        m.shape->getMeshInterface()->getLockedReadOnlyVertexIndexBase(&vertices, count, type, stride, &indices,
+                                                                      indexStride, faces, indexType, 0);
+        const int* tri = reinterpret_cast<const int*>(indices + int(random() % unsigned(faces)) * indexStride);
+        auto corner = [&](int k) {
+            const float* p = reinterpret_cast<const float*>(vertices + tri[k] * stride);
+            return btVector3(p[0], p[1], p[2]) * m.shape->getMeshInterface()->getScaling();
+        };
+        int k = int(random() % 3);
+        btVector3 local = random() % 2 ? corner(k) : (corner(k) + corner((k + 1) % 3)) * 0.5f;
+        m.shape->getMeshInterface()->unLockReadOnlyVertexBase(0);
+        return m.pose * local;
+    };
     int hits = 0, rays = 0;
     for (const Mesh& m : meshes) {
         btVector3 mn, mx;
@@ -260,6 +295,7 @@ TEST_P(LevelRays, MeshesAreHitAsBulletsWorldLevelRayTestHitsThem) {
         for (int n = 0; n < 800; ++n, ++rays) {
             // From around the mesh at a point of its box, or along it.
             btVector3 target(uniform(mn.x(), mx.x()), uniform(mn.y(), mx.y()), uniform(mn.z(), mx.z()));
+            if (n % 3 == 2) target = onEdge(m);
             btVector3 from = target + btVector3(uniform(-1, 1), uniform(-0.3f, 1), uniform(-1, 1)) * (size.length() + 2);
             if (n % 4 == 0) from = btVector3(target.x(), mx.y() + uniform(0.1f, 50), target.z());
             btVector3 to = from + (target - from) * uniform(0.5f, 3);
@@ -285,11 +321,16 @@ TEST_P(LevelRays, MeshesAreHitAsBulletsWorldLevelRayTestHitsThem) {
             btTransform a(btMatrix3x3::getIdentity(), from), b(btMatrix3x3::getIdentity(), to);
             btCollisionObjectWrapper wrap(nullptr, m.shape, m.object, m.pose, -1, -1);
             btCollisionWorld::rayTestSingleInternal(a, b, &wrap, ray);
+            ShapeHit laid;
+            bool gotLaid = rayMesh(*m.shape, m.owner, m.pose, from, to, laid);
             ASSERT_EQ(got, ray.hasHit()) << "ray " << n;
+            ASSERT_EQ(gotLaid, ray.hasHit()) << "ray " << n << ", laid out";
             if (!got) continue;
             ++hits;
             ASSERT_TRUE(sameBits(direct.fraction, ray.m_closestHitFraction)) << direct.fraction << " " << ray.m_closestHitFraction;
             ASSERT_TRUE(sameBits(direct.normal, ray.normal)) << "ray " << n;
+            ASSERT_TRUE(sameBits(laid.fraction, ray.m_closestHitFraction)) << laid.fraction << " " << ray.m_closestHitFraction;
+            ASSERT_TRUE(sameBits(laid.normal, ray.normal)) << "ray " << n << ", laid out";
         }
     }
     EXPECT_GT(hits, rays / 10) << "rays that meet the meshes";
