@@ -194,10 +194,7 @@ int runGame(const GameOptions& o) {
     auto window = eng::openSdlWindow(windowOptions, windowError);
     std::unique_ptr<eng::Renderer> renderer;
     std::unique_ptr<eng::UiRenderer> ui;
-    if (window) {
-        renderer = eng::createGlRenderer();
-        ui = std::make_unique<eng::UiRenderer>(window->sdlWindow(), window->glContext());
-    }
+    if (window) renderer = eng::createGlRenderer();
     starting.get();
     eng::holdClipSynthesis(false);
     auto giveUp = [&](const std::string& why) {
@@ -254,6 +251,9 @@ int runGame(const GameOptions& o) {
 
         world->buildRenderFrame(frame);
         renderer->draw(frame, w, h);
+        // Made when first wanted, so its fonts, baked in the background, have the longest
+        // to be ready.
+        if (!ui) ui = std::make_unique<eng::UiRenderer>(window->sdlWindow(), window->glContext());
         ui->draw(*world, w, h);
         if (!shots.takeDue(clockTime, w, h)) shotsWritten = false;
         window->swap();
