@@ -132,7 +132,8 @@ void prepareFirstDraw(const eng::World& world) {
     eng::prepareMeshUploads(meshes);
 }
 
-void startWorld(const GameOptions& o, const std::string& timelineText, OpeningAudio& audio, StartedWorld& out) {
+void startWorld(const GameOptions& o, const std::string& timelineText, OpeningAudio& audio,
+                StartedWorld& out) {
     out.lines.hold();
     eng::WorldServices services;
     services.scenes = eng::createJsonSceneReader(o.content);
