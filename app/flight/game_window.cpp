@@ -1,6 +1,7 @@
 #include "game_window.h"
 
 #include <unistd.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +37,8 @@ namespace {
 
 // How long a loop with nothing to show sleeps between looks at the window's events.
 constexpr double kUnseenWait = 0.1;
+// The loading worker's nice value while the window opens.
+constexpr int kLoadingNice = 3;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "flight: %s\n", message.c_str());
@@ -134,6 +137,11 @@ void prepareFirstDraw(const eng::World& world) {
 
 void startWorld(const GameOptions& o, const std::string& timelineText, OpeningAudio& audio,
                 StartedWorld& out) {
+    // On two cores the window's thread has the longer way to the first frame (the driver's
+    // set-up, the programs, the first draw), and the world is ready before it is needed:
+    // the world gives way a little. Linux's nice value is per thread; what this thread
+    // starts inherits it.
+    setpriority(PRIO_PROCESS, 0, kLoadingNice);
     out.lines.hold();
     eng::WorldServices services;
     services.scenes = eng::createJsonSceneReader(o.content);
