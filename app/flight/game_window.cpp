@@ -1,6 +1,7 @@
 #include "game_window.h"
 
 #include <unistd.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +37,8 @@ namespace {
 
 // How long a loop with nothing to show sleeps between looks at the window's events.
 constexpr double kUnseenWait = 0.1;
+// The loading worker's nice value while the window opens.
+constexpr int kLoadingNice = 3;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "flight: %s\n", message.c_str());
@@ -93,15 +96,32 @@ void tellReady(int fd) {
     close(fd);
 }
 
+// The sound device, opened on a thread of its own: OpenAL Soft's open waits for its mixer
+// to start, which on a busy machine takes tens of milliseconds the world's load need not
+// wait through.
+struct OpeningAudio {
+    std::future<std::unique_ptr<eng::AudioDevice>> device;
+    eng::HeldLines lines;
+};
+
+void openAudio(OpeningAudio& out) {
+    out.device = std::async(std::launch::async, [&out] {
+        out.lines.hold();
+        auto device = eng::openAudioDevice();
+        out.lines.release();
+        return device;
+    });
+}
+
 // The world, its timeline and its first scene, built on a worker while the window opens.
 // Its log lines are held and written after the window's, so the log reads as if it had
-// been built afterwards.
+// been built afterwards: those before the sound device opened, the device's, then the rest.
 struct StartedWorld {
     std::unique_ptr<eng::World> world;
     std::unique_ptr<timeline::Player> player;
     std::string error;   // a bad timeline
     bool loaded = false;
-    eng::HeldLines lines;
+    eng::HeldLines lines, linesAfterAudio;
 };
 
 // The meshes the first frame draws, built and made ready for the GPU here rather than in
@@ -115,13 +135,21 @@ void prepareFirstDraw(const eng::World& world) {
     eng::prepareMeshUploads(meshes);
 }
 
-void startWorld(const GameOptions& o, const std::string& timelineText, StartedWorld& out) {
+void startWorld(const GameOptions& o, const std::string& timelineText, OpeningAudio& audio,
+                StartedWorld& out) {
+    // On two cores the window's thread has the longer way to the first frame (the driver's
+    // set-up, the programs, the first draw), and the world is ready before it is needed:
+    // the world gives way a little. Linux's nice value is per thread; what this thread
+    // starts inherits it.
+    setpriority(PRIO_PROCESS, 0, kLoadingNice);
     out.lines.hold();
     eng::WorldServices services;
     services.scenes = eng::createJsonSceneReader(o.content);
     services.store = eng::openSqliteStore(o.store);
     services.physics = [](eng::World& w) { return eng::createBulletPhysics(w); };
-    services.audio = eng::openAudioDevice();
+    out.lines.release();
+    services.audio = audio.device.get();
+    out.linesAfterAudio.hold();
     services.ads = eng::createLocalAdsService();
     eng::PlatformOptions platform;
     platform.settings = eng::loadContentSettings(o.content);
@@ -139,7 +167,7 @@ void startWorld(const GameOptions& o, const std::string& timelineText, StartedWo
             if (out.loaded) prepareFirstDraw(*out.world);
         }
     }
-    out.lines.release();
+    out.linesAfterAudio.release();
 }
 
 }  // namespace
@@ -154,12 +182,19 @@ int runGame(const GameOptions& o) {
     if (!eng::connectDisplay(windowError))
         return fail("no display to open the window on (" + windowError.text +
                     "); on a server, run it under a virtual one: xvfb-run -a flight");
-    // The fonts, the world and its scene are made while the window opens.
+    // The fonts, the sound device, the world and its scene are made while the window opens.
     eng::UiRenderer::prepareFonts();
     eng::prepareAudioDeviceOpen();
+    // No clip is synthesized while the world loads and the window opens: both take the
+    // cores. The synthesis starts once the world is in, beside the first frame (which
+    // leaves a core free until its swap), so the music still joins at about the time it
+    // did.
+    eng::holdClipSynthesis(true);
+    OpeningAudio audio;
+    openAudio(audio);
     StartedWorld started;
     std::future<void> starting =
-        std::async(std::launch::async, [&] { startWorld(o, timelineText, started); });
+        std::async(std::launch::async, [&] { startWorld(o, timelineText, audio, started); });
 
     eng::WindowOptions windowOptions = o.window;
     if (!o.windowSettings.empty())
@@ -168,11 +203,9 @@ int runGame(const GameOptions& o) {
     auto window = eng::openSdlWindow(windowOptions, windowError);
     std::unique_ptr<eng::Renderer> renderer;
     std::unique_ptr<eng::UiRenderer> ui;
-    if (window) {
-        renderer = eng::createGlRenderer();
-        ui = std::make_unique<eng::UiRenderer>(window->sdlWindow(), window->glContext());
-    }
+    if (window) renderer = eng::createGlRenderer();
     starting.get();
+    eng::holdClipSynthesis(false);
     auto giveUp = [&](const std::string& why) {
         started.player.reset();
         started.world.reset();   // before the window it was drawn in
@@ -180,6 +213,8 @@ int runGame(const GameOptions& o) {
     };
     if (!window) return giveUp("the window could not be opened: " + windowError.text);
     started.lines.writeTo(eng::debugLog());
+    audio.lines.writeTo(eng::debugLog());
+    started.linesAfterAudio.writeTo(eng::debugLog());
     if (!started.error.empty()) return giveUp(started.error);
     if (!started.loaded) {
         const auto& log = started.world->log().entries();
@@ -225,6 +260,9 @@ int runGame(const GameOptions& o) {
 
         world->buildRenderFrame(frame);
         renderer->draw(frame, w, h);
+        // Made when first wanted, so its fonts, baked in the background, have the longest
+        // to be ready.
+        if (!ui) ui = std::make_unique<eng::UiRenderer>(window->sdlWindow(), window->glContext());
         ui->draw(*world, w, h);
         if (!shots.takeDue(clockTime, w, h)) shotsWritten = false;
         window->swap();

@@ -62,6 +62,12 @@ public:
         wake_.notify_one();
     }
 
+    void hold(bool on) {
+        std::lock_guard lock(mutex_);
+        held_ = on;
+        wake_.notify_one();
+    }
+
 private:
     [[noreturn]] void run() {
         // Background work: on a busy machine the frames come first (Linux's nice value is
@@ -71,7 +77,7 @@ private:
             const Entry* next = nullptr;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return !queue_.empty(); });
+                wake_.wait(lock, [this] { return !queue_.empty() && !held_; });
                 next = queue_.front();
                 queue_.pop_front();
             }
@@ -84,6 +90,7 @@ private:
     std::condition_variable wake_;
     std::deque<const Entry*> queue_;
     bool started_ = false;
+    bool held_ = false;
 };
 
 struct Library {
@@ -112,6 +119,8 @@ const GameClip* gameClip(const std::string& name) {
         if (e->name() == name) return e;
     return nullptr;
 }
+
+void holdClipSynthesis(bool hold) { library().worker.hold(hold); }
 
 const AudioClip* findClip(const std::string& name) {
     const GameClip* clip = gameClip(name);

@@ -26,4 +26,9 @@ public:
 // Null when unknown. Entries live for the whole process (the worker may outlast main).
 const GameClip* gameClip(const std::string& name);
 
+// While held, the worker starts no synthesis: what is asked for waits, in the order asked,
+// and samples() still makes a clip on the calling thread. A windowed start holds it while
+// its world loads and its window opens, so no synthesis competes with those for the cores.
+void holdClipSynthesis(bool hold);
+
 }  // namespace eng

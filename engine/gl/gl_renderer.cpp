@@ -372,6 +372,7 @@ void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     // every item: a view turning onto what it has never drawn neither uploads nor allocates.
     for (const DrawItem& item : frame.items)
         if (item.mesh && !item.mesh->indices.empty()) gpuMesh(*item.mesh);
+    const bool first = firstFrame_;
     if (firstFrame_) {   // what was made ahead and is not drawn now is not needed
         dropPreparedUploads();
         firstFrame_ = false;
@@ -412,6 +413,10 @@ void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     glViewport(0, 0, widthPx, heightPx);
     glBindVertexArray(0);
     glUseProgram(0);
+    // The first picture is rasterized while the UI's first frame is built: that frame
+    // compiles and uploads a good while, and llvmpipe's threads would otherwise wait for
+    // the swap. Nothing drawn changes.
+    if (first) glFlush();
     if (GLenum err = glGetError(); err != GL_NO_ERROR && !reportedGlError_) {
         char line[64];
         std::snprintf(line, sizeof line, "renderer: OpenGL error 0x%04x", err);

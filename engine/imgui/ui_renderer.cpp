@@ -5,6 +5,7 @@
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -95,6 +96,7 @@ struct EarlyFonts {
     bool haveRegular = false;
 };
 
+constexpr int kFontsNice = 10;
 std::mutex earlyMutex;
 std::future<EarlyFonts> earlyFonts;
 
@@ -104,6 +106,9 @@ void UiRenderer::prepareFonts() {
     std::lock_guard lock(earlyMutex);
     if (earlyFonts.valid()) return;
     earlyFonts = std::async(std::launch::async, [] {
+        // Background work: the window and the world come first, and the fonts are not
+        // wanted before the first frame's UI (Linux's nice value is per thread).
+        setpriority(PRIO_PROCESS, 0, kFontsNice);
         EarlyFonts e;
         e.haveRegular = bakeAtlas(*e.atlas, e.fonts, 1);
         return e;

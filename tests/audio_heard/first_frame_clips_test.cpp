@@ -63,4 +63,30 @@ TEST(FirstFrameClips, WhatWaitsForAScriptIsMadeAfterTheFirstFrame) {
     EXPECT_EXIT(loadAndPlayTwoFrames(conf.string()), testing::ExitedWithCode(0), "");
 }
 
+// While the synthesis is held (a windowed start, while its world loads) the worker makes
+// nothing; once let go it makes what was asked for. A clip wanted at once is still made on
+// the spot.
+[[noreturn]] void holdThenLetGo() {
+    eng::debugLog().setEcho(nullptr);
+    const eng::GameClip& first = *eng::gameClip("clique");
+    const eng::GameClip& second = *eng::gameClip("moeda");
+    const eng::GameClip& atOnce = *eng::gameClip("combustivel");
+    eng::holdClipSynthesis(true);
+    first.request();
+    second.request();
+    std::this_thread::sleep_for(300ms);   // ample for both
+    if (first.ready() || second.ready()) std::exit(4);
+    if (atOnce.samples().samples.empty()) std::exit(5);
+    eng::holdClipSynthesis(false);
+    if (!madeSoon(first) || !madeSoon(second)) std::exit(6);
+    std::exit(0);
+}
+
+TEST(FirstFrameClips, HeldSynthesisWaitsUntilLetGo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // 4: a clip was made while held; 5: one wanted at once was not made; 6: the asked-for
+    // clips were not made once let go.
+    EXPECT_EXIT(holdThenLetGo(), testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
