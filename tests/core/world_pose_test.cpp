@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/world.h"
@@ -225,6 +226,101 @@ TEST(WorldPose, AWorldTurnIsTheWorldRotationComposedWithItBitForBit) {
             turned[0]->rotate(Vec3::up(), 2, eng::Space::World);
             turned[1]->rotate(c.turn, eng::Space::World);
             EXPECT_EQ(bits(turned[0]->localRotation()), bits(turned[1]->localRotation()));
+        }
+    }
+}
+
+// A spinner's turn looked up from the poses recorded before gives, turn after turn, the
+// bits, versions and child poses that turning it by rotate gives: long enough to come round
+// (the record closes after a few hundred turns), when the turn, the pose or the parents
+// change on the way, and for a second spinner alike that starts later on the same record.
+TEST(WorldPose, ASteadySpinTurnsAsRotateDoesBitForBit) {
+    eng::debugLog().setEcho(nullptr);
+    struct Twin {
+        Transform *top, *holder, *turned, *part, *other, *late;
+    };
+    struct Case {
+        const char* what;
+        eng::Space space;
+        int depth;                  // parents above the turned one
+        Quat start;
+        int turns;
+        std::function<float(int)> degrees;          // of each turn
+        std::function<void(Twin&, int)> between;    // before each turn
+    };
+    auto steady = [](float d) { return [d](int) { return d; }; };
+    const Case cases[] = {
+        {"a can: world axes, two unrotated parents", eng::Space::World, 2, Quat::identity(), 2000, steady(2), {}},
+        {"a coin: own axes", eng::Space::Self, 2, eng::fromEuler(90, 0, 0), 2000, steady(2), {}},
+        {"world axes at the top", eng::Space::World, 0, Quat::identity(), 1200, steady(3), {}},
+        {"a slow spin that repeats only after the record is full", eng::Space::World, 1, Quat::identity(), 3000,
+         steady(1), {}},
+        {"a negative zero in the pose, a half turn", eng::Space::World, 2, Quat{-0.f, 0.6f, 0, 0.8f}, 40,
+         steady(180), {}},
+        {"the rate changes now and then", eng::Space::World, 2, Quat::identity(), 2000,
+         [](int i) { return i < 900 ? 2.f : (i < 1300 ? -2.f : 2.f); }, {}},
+        {"the pose is set elsewhere after it came round", eng::Space::World, 2, Quat::identity(), 2000, steady(2),
+         [](Twin& t, int i) {
+             if (i == 1500) t.turned->setLocalRotation(eng::fromEuler(0, 45, 0));
+         }},
+        {"a parent turns for a while, then is set back", eng::Space::World, 2, Quat::identity(), 2000, steady(2),
+         [](Twin& t, int i) {
+             if (i >= 1000 && i < 1100) t.holder->rotate(Vec3::forward(), 1);
+             if (i == 1100) t.holder->setLocalRotation(Quat::identity());
+         }},
+        {"it goes under another parent, and back", eng::Space::World, 2, Quat::identity(), 2000, steady(2),
+         [](Twin& t, int i) {
+             if (i == 1000) t.turned->setParent(t.other, false);
+             if (i == 1200) t.turned->setParent(t.holder, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::World world{eng::WorldServices{}};
+        // Twins: [0] turned by the spin, [1] by rotate.
+        Twin twin[2];
+        for (Twin& t : twin) {
+            Transform* parent = nullptr;
+            t.top = t.holder = nullptr;
+            for (int d = 0; d < c.depth; ++d) {
+                Transform& p = world.createObject(d ? "Galao" : "Galoes", parent).transform();
+                p.setLocalPosition({0, 12.f * float(d), 640.f * float(d)});
+                (d ? t.holder : t.top) = &p;
+                parent = &p;
+            }
+            if (!t.holder) t.holder = t.top;
+            t.turned = &world.createObject("Lata", parent).transform();
+            t.turned->setLocalRotation(c.start);
+            t.part = &world.createObject("Alca", t.turned).transform();
+            t.part->setLocalPosition({-0.25f, 1.15f, 0});
+            t.other = &world.createObject("Other").transform();
+            t.other->setRotation(eng::fromEuler(0, 30, 0));
+            // A second spinner alike that starts turning later, on what the first recorded.
+            t.late = &world.createObject("Lata", parent).transform();
+            t.late->setLocalRotation(c.start);
+        }
+        eng::SteadySpin spin, lateSpin;
+        int differ = 0;
+        for (int i = 0; i < c.turns && differ < 3; ++i) {
+            if (c.between)
+                for (Twin& t : twin) c.between(t, i);
+            const float d = c.degrees(i);
+            const uint64_t before = twin[0].part->poseVersion();
+            spin.turn(*twin[0].turned, Vec3::up(), d, c.space);
+            twin[1].turned->rotate(eng::angleAxis(d, Vec3::up()), c.space);
+            if (i >= c.turns / 3) {
+                lateSpin.turn(*twin[0].late, Vec3::up(), d, c.space);
+                twin[1].late->rotate(eng::angleAxis(d, Vec3::up()), c.space);
+                if (bits(twin[0].late->localRotation()) != bits(twin[1].late->localRotation()))
+                    ++differ, ADD_FAILURE() << "turn " << i << " of the later one";
+            }
+            if (twin[0].part->poseVersion() == before) ++differ, ADD_FAILURE() << "turn " << i << ": no new version";
+            // Read every other turn only, as a prop seen now and then.
+            if (i % 2) continue;
+            if (bits(twin[0].turned->localRotation()) != bits(twin[1].turned->localRotation()) ||
+                bits(twin[0].part->position()) != bits(twin[1].part->position()) ||
+                bits(twin[0].part->rotation()) != bits(twin[1].part->rotation()))
+                ++differ, ADD_FAILURE() << "turn " << i;
         }
     }
 }
