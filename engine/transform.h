@@ -33,7 +33,7 @@ private:
 
 // A spinner's turn, by the same rotation every time (fuel cans, coins, medals). Float
 // turns come round to a pose already taken within a few hundred turns (a 2 degree spin
-// after 823); the poses are recorded once as they come, shared by the spinners turning
+// after 823, 1 degree after 2,292); the poses are recorded once as they come, shared by the spinners turning
 // alike, and each turn on the record is looked up: the same bits, versions and
 // notifications as t.rotate gives. A pose set elsewhere, another turn, or a parent turned
 // leaves the record, until a record holds the pose or the same turn comes again.
@@ -62,6 +62,7 @@ private:
     Quat last_{};                    // the pose the last turn worked out gave
     int lastDepth_ = 0;
     bool hasLast_ = false;
+    bool unrecorded_ = false;        // the record filled up without a repeat
 };
 
 class Transform final : public Component {

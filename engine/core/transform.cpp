@@ -228,8 +228,9 @@ bool sameBits(const Quat& a, const Quat& b) {
     std::memcpy(y, &b, sizeof y);
     return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
 }
-constexpr size_t kSpinPoses = 1024;      // a 2 degree turn repeats within 823 poses
-constexpr size_t kSpinSlots = 2048;      // a power of two, twice the poses
+// A turn of 2 degrees repeats within 823 poses, 1 degree within 2,292.
+constexpr size_t kSpinPoses = 4096;
+constexpr size_t kSpinSlots = 8192;      // a power of two, twice the poses
 size_t slotOf(const Quat& q) {
     uint32_t b[4];
     std::memcpy(b, &q, sizeof b);
@@ -307,6 +308,11 @@ void SteadySpin::turnAndRecord(Transform& t, const Key& k) {
         known_ = true;
         orbit_.reset();
         hasLast_ = false;
+        unrecorded_ = false;
+    }
+    if (unrecorded_) {
+        t.rotate(r_, space);
+        return;
     }
     // What a turn gives must depend on the pose and the turn alone: own axes, or world
     // axes at the top or under parents that are exactly unrotated (how many matters for
@@ -375,7 +381,9 @@ void SteadySpin::turnAndRecord(Transform& t, const Key& k) {
         o.cycleStart = size_t(seen);
         at_ = o.cycleStart;
     } else if (o.full()) {
-        orbit_.reset();   // no repeat in sight: this one is worked out each time
+        // No repeat in sight: this turn is worked out each time, until it changes.
+        orbit_.reset();
+        unrecorded_ = true;
     } else {
         o.add(q);
         at_ = o.poses.size() - 1;

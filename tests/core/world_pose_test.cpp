@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -253,8 +254,9 @@ TEST(WorldPose, ASteadySpinTurnsAsRotateDoesBitForBit) {
         {"a can: world axes, two unrotated parents", eng::Space::World, 2, Quat::identity(), 2000, steady(2), {}},
         {"a coin: own axes", eng::Space::Self, 2, eng::fromEuler(90, 0, 0), 2000, steady(2), {}},
         {"world axes at the top", eng::Space::World, 0, Quat::identity(), 1200, steady(3), {}},
-        {"a slow spin that repeats only after the record is full", eng::Space::World, 1, Quat::identity(), 3000,
-         steady(1), {}},
+        {"a 1 degree spin", eng::Space::World, 1, Quat::identity(), 3000, steady(1), {}},
+        {"a slow spin that repeats only after the record is full", eng::Space::Self, 1, Quat::identity(), 9000,
+         steady(0.5f), {}},
         {"a negative zero in the pose, a half turn", eng::Space::World, 2, Quat{-0.f, 0.6f, 0, 0.8f}, 40,
          steady(180), {}},
         {"the rate changes now and then", eng::Space::World, 2, Quat::identity(), 2000,
@@ -322,6 +324,23 @@ TEST(WorldPose, ASteadySpinTurnsAsRotateDoesBitForBit) {
                 bits(twin[0].part->rotation()) != bits(twin[1].part->rotation()))
                 ++differ, ADD_FAILURE() << "turn " << i;
         }
+    }
+}
+
+// Once a spinner's record has come round, or filled up without a repeat, its turns
+// allocate nothing, frame after frame.
+TEST(WorldPose, ASteadySpinAllocatesNothingOnceItsRecordIsMadeOrFull) {
+    eng::debugLog().setEcho(nullptr);
+    for (float degrees : {2.f, 70.f / 60.f}) {   // the second repeats every 4,320 turns
+        SCOPED_TRACE(degrees);
+        eng::World world{eng::WorldServices{}};
+        Transform& holder = world.createObject("Galao").transform();
+        Transform& can = world.createObject("Lata", &holder).transform();
+        eng::SteadySpin spin;
+        for (int i = 0; i < 10000; ++i) spin.turn(can, Vec3::up(), degrees, eng::Space::World);
+        const long long before = fg::allocationCount();
+        for (int i = 0; i < 20000; ++i) spin.turn(can, Vec3::up(), degrees, eng::Space::World);
+        EXPECT_EQ(fg::allocationCount() - before, 0);
     }
 }
 
