@@ -344,4 +344,51 @@ TEST(WorldPose, ASteadySpinAllocatesNothingOnceItsRecordIsMadeOrFull) {
     }
 }
 
+// Placing a transform in world space with its parent's inverse kept gives the local
+// position setPosition gives, while the parent stands and after it or anything above it
+// moves, turns or stretches, or the transform changes parent.
+TEST(WorldPose, APositionSetWithAKeptInverseIsSetPositionsBitForBit) {
+    eng::debugLog().setEcho(nullptr);
+    eng::World world{eng::WorldServices{}};
+    Transform* kid[2];
+    Transform *top[2], *holder[2], *other[2], *fresh[2];
+    for (int i = 0; i < 2; ++i) {
+        top[i] = &world.createObject("Nuvens").transform();
+        holder[i] = &world.createObject("Grupo", top[i]).transform();
+        holder[i]->setLocalPosition({-95, 56.15f, -90});
+        other[i] = &world.createObject("Outro").transform();
+        other[i]->setPosition({3, 4, 5});
+        other[i]->setRotation(eng::fromEuler(0, 30, 10));
+        kid[i] = &world.createObject("Nuvem", holder[i]).transform();
+        // Never changed since it was made, as the holder so far: both on their first version.
+        fresh[i] = &world.createObject("Novo").transform();
+        fresh[i]->setLocalPosition({40, -2, 9});
+    }
+    const std::function<void(int)> changes[] = {
+        [](int) {},
+        [&](int i) { kid[i]->setParent(fresh[i], false); },
+        [&](int i) { kid[i]->setParent(holder[i], false); },
+        [&](int i) { top[i]->setPosition({0, 10, 0}); },
+        [&](int i) { top[i]->rotate(Vec3::up(), 20); },
+        [&](int i) { holder[i]->setLocalScale({2, 1, 0.5f}); },
+        [&](int i) { kid[i]->setParent(other[i]); },
+        [&](int i) { other[i]->setPosition({-1, 0, 7}); },
+        [&](int i) { kid[i]->setParent(nullptr); },
+        [&](int i) { kid[i]->setParent(holder[i], false); },
+    };
+    eng::KeptInverse kept;
+    float z = 0;
+    for (const auto& change : changes)
+        for (int frame = 0; frame < 3; ++frame) {
+            change(0);
+            change(1);
+            const Vec3 target{12.5f, 40.f - z, 300.f + 7.f * z};
+            z += 1.25f;
+            kid[0]->setPosition(target, kept);
+            kid[1]->setPosition(target);
+            EXPECT_EQ(bits(kid[0]->localPosition()), bits(kid[1]->localPosition())) << z;
+            EXPECT_EQ(bits(kid[0]->position()), bits(kid[1]->position())) << z;
+        }
+}
+
 }  // namespace
