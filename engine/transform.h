@@ -33,16 +33,17 @@ private:
 
 // A spinner's turn, by the same rotation every time (fuel cans, coins, medals). Float
 // turns come round to a pose already taken within a few hundred turns (a 2 degree spin
-// after 823, 1 degree after 2,292); the poses are recorded once as they come, shared by the spinners turning
-// alike, and each turn on the record is looked up: the same bits, versions and
-// notifications as t.rotate gives. A pose set elsewhere, another turn, or a parent turned
-// leaves the record, until a record holds the pose or the same turn comes again.
+// after 823, 1 degree after 2,292); the poses are recorded once as they come, shared by
+// the spinners turning alike, and each turn on the record is looked up: the same bits,
+// versions and notifications as t.rotate gives. A pose set elsewhere, another turn, or a
+// parent turned leaves the record, until a record holds the pose or the same turn comes
+// again.
 class SteadySpin {
 public:
     // As t.rotate(angleAxis(degrees, axis), space).
     void turn(Transform& t, Vec3 axis, float degrees, Space space);
 
-    struct Orbit;
+    struct Orbit;   // a record of poses; shared, so named outside
 
 private:
     struct Key {
