@@ -22,5 +22,5 @@ void Nuvem::onStart() {
 void Nuvem::onFrame() {
     if (!limiteAltitude || !relativePosAviao) return;
     const eng::Vec3 p = transform().position();
-    transform().setPosition({p.x, limiteAltitude->position().y + posicaoY, relativePosAviao->position().z + posicaoZ});
+    transform().setPosition({p.x, limiteAltitude->position().y + posicaoY, relativePosAviao->position().z + posicaoZ}, parentInverse_);
 }

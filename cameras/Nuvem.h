@@ -15,4 +15,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+
+private:
+    eng::KeptInverse parentInverse_;
 };

@@ -6,4 +6,4 @@
 
 FG_SCRIPT(Rotate) { c.field("speed", &Rotate::speed); }
 
-void Rotate::onFrame() { transform().rotate(turn_.about(eng::Vec3::up(), float(speed) * world().deltaTime()), eng::Space::Self); }
+void Rotate::onFrame() { spin_.turn(transform(), eng::Vec3::up(), float(speed) * world().deltaTime(), eng::Space::Self); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/transform.h"
 #include "engine/math.h"
 
 class Rotate : public eng::Component {
@@ -11,5 +12,5 @@ public:
     void onFrame() override;
 
 private:
-    eng::SteadyTurn turn_;   // the same angle every frame of a steady frame rate
+    eng::SteadySpin spin_;   // the same angle every frame of a steady frame rate
 };

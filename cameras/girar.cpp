@@ -6,4 +6,4 @@
 
 FG_SCRIPT(girar) { c.field("valor", &girar::valor); }
 
-void girar::onFrame() { transform().rotate(turn_.about(eng::Vec3::forward(), -(valor * world().deltaTime())), eng::Space::Self); }
+void girar::onFrame() { spin_.turn(transform(), eng::Vec3::forward(), -(valor * world().deltaTime()), eng::Space::Self); }

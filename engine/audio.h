@@ -24,7 +24,10 @@ public:
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return paused_; }
     float volume() const { return volume_; }
-    void setVolume(float v);
+    // Scripts set the same volume every frame: that costs a compare here.
+    void setVolume(float v) {
+        if (v != volume_ || !(v >= 0 && v <= 1)) changeVolume(v);
+    }
     float pitch() const { return pitch_; }
     void setPitch(float p);
     bool mute() const { return mute_; }
@@ -47,6 +50,7 @@ public:
     }
 
 private:
+    void changeVolume(float v);
     void pushGain();
     bool heard();            // the device produces sound: voices are worth making
     void startVoice();       // the clip's samples are ready: sound from the current position

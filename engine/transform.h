@@ -2,6 +2,8 @@
 // hierarchy. Every object has exactly one, as its first component.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +13,58 @@
 namespace eng {
 
 enum class Space { Self, World };
+
+class Transform;
+
+// The inverse of a parent's world matrix, kept while the parent's pose and the hierarchy
+// stand: a script that places its object in world space every frame under a still parent
+// inverts that parent once. Held by the script, one per transform it places.
+class KeptInverse {
+public:
+    // What t.setPosition(p) stores as t's local position, to the bit.
+    Vec3 localPoint(const Transform& t, Vec3 p);
+
+private:
+    const Transform* parent_ = nullptr;
+    uint64_t parentVersion_ = 0;
+    uint64_t hierarchy_ = 0;
+    Mat4 inverse_;
+};
+
+// A spinner's turn, by the same rotation every time (fuel cans, coins, medals). Float
+// turns come round to a pose already taken within a few hundred turns (a 2 degree spin
+// after 823, 1 degree after 2,292); the poses are recorded once as they come, shared by
+// the spinners turning alike, and each turn on the record is looked up: the same bits,
+// versions and notifications as t.rotate gives. A pose set elsewhere, another turn, or a
+// parent turned leaves the record, until a record holds the pose or the same turn comes
+// again.
+class SteadySpin {
+public:
+    // As t.rotate(angleAxis(degrees, axis), space).
+    void turn(Transform& t, Vec3 axis, float degrees, Space space);
+
+    struct Orbit;   // a record of poses; shared, so named outside
+
+private:
+    struct Key {
+        uint32_t degrees, x, y, z;   // bits
+        bool world;
+        bool operator==(const Key&) const = default;
+    };
+    void turnAndRecord(Transform& t, const Key& k);
+    Key key_{};
+    Quat r_{};                       // angleAxis of key_
+    bool known_ = false;
+    const Transform* parent_ = nullptr;   // for world axes: the parent, as it stood
+    uint64_t parentVersion_ = 0;
+    uint64_t hierarchy_ = 0;
+    std::shared_ptr<Orbit> orbit_;   // the record the transform stands on, at at_
+    size_t at_ = 0;
+    Quat last_{};                    // the pose the last turn worked out gave
+    int lastDepth_ = 0;
+    bool hasLast_ = false;
+    bool unrecorded_ = false;        // the record filled up without a repeat
+};
 
 class Transform final : public Component {
 public:
@@ -30,6 +84,8 @@ public:
     Vec3 eulerAngles() const { return toEuler(rotation()); }
     Vec3 lossyScale() const;
     void setPosition(Vec3 p);
+    // The same, with the parent's inverse kept between calls.
+    void setPosition(Vec3 p, KeptInverse& kept);
     void setRotation(Quat q);
     void setEulerAngles(Vec3 e) { setRotation(fromEuler(e)); }
     void setPositionAndRotation(Vec3 p, Quat q);
@@ -78,12 +134,16 @@ public:
 private:
     friend class Object;
     friend class World;
+    friend class SteadySpin;
     void markDirty();
     void invalidate(uint64_t version);
     // Marks this pose and every ancestor's as looked at.
     void touch() const;
-    // Whether every ancestor's local rotation is exactly the identity.
-    bool ancestorsUnrotated() const;
+    // How many ancestors there are when every one's local rotation is exactly the
+    // identity, else -1.
+    int unrotatedDepth() const;
+    // A turn's result known beforehand, with the turn's side effects.
+    void takeTurn(Quat q, bool asReadFirst);
     Vec3 localPos_{};
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
@@ -103,6 +163,9 @@ private:
     // pose touches its ancestors too), so a change stops there: a spinning prop's parts
     // that nobody reads headless cost it nothing.
     mutable bool touched_ = false;
+    // Whether a child may have been touched since this last changed: a prop whose parts
+    // nobody reads skips looking at each of them.
+    mutable bool childTouched_ = false;
 };
 
 }  // namespace eng

@@ -7,7 +7,7 @@
 
 FG_SCRIPT(Medalha) { c.field("rotacao", &Medalha::rotacao); }
 
-void Medalha::onFrame() { transform().rotate(turn_.about(eng::Vec3::up(), rotacao), eng::Space::Self); }
+void Medalha::onFrame() { spin_.turn(transform(), eng::Vec3::up(), rotacao, eng::Space::Self); }
 
 void Medalha::onTriggerEnter(eng::Collider& other) {
     if (!other.object().compareTag("aviao")) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/transform.h"
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "state/shared_state.h"
@@ -17,5 +18,5 @@ public:
     void onInvisible() override { setEnabled(false); }
 
 private:
-    eng::SteadyTurn turn_;
+    eng::SteadySpin spin_;
 };

@@ -30,7 +30,7 @@ void Moeda::onStart() {
 
 void Moeda::onStep() {
     coinSound->setVolume(AjusteSom_static::SFXVolume);
-    transform().rotate(turn_.about(eng::Vec3::up(), rotacao), eng::Space::Self);
+    spin_.turn(transform(), eng::Vec3::up(), rotacao, eng::Space::Self);
     if (animar) {
         transform().translate(eng::Vec3::up() * (kRiseSpeed * world().deltaTime()), eng::Space::Self);
         const eng::Color c = material->color();

@@ -4,6 +4,7 @@
 
 #include "engine/audio.h"
 #include "engine/component.h"
+#include "engine/transform.h"
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/ref.h"
@@ -29,5 +30,5 @@ public:
     static void describe(eng::ClassBuilder<Moeda>& c);
 
 private:
-    eng::SteadyTurn turn_;
+    eng::SteadySpin spin_;
 };

@@ -26,7 +26,7 @@ void combustivel::onStart() {
 
 void combustivel::onFrame() {
     galaoSound->setVolume(AjusteSom_static::SFXVolume);
-    transform().rotate(turn_.about(eng::Vec3::up(), float(rotacao)), eng::Space::World);
+    spin_.turn(transform(), eng::Vec3::up(), float(rotacao), eng::Space::World);
     if (animar) {
         const eng::Color c = materialTextura->color();
         materialTextura->setColor(eng::lerp(c, eng::Color(c.r, c.g, c.b, 0), 0.1f));

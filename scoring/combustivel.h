@@ -5,6 +5,7 @@
 
 #include "engine/audio.h"
 #include "engine/component.h"
+#include "engine/transform.h"
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/ref.h"
@@ -25,5 +26,5 @@ public:
     void onInvisible() override { setEnabled(false); }
 
 private:
-    eng::SteadyTurn turn_;
+    eng::SteadySpin spin_;
 };

@@ -95,7 +95,7 @@ void AudioSource::unPause() {
 
 // A value that is not a number (a script's speed gone NaN) keeps the last good one: NaN
 // would pass the clamp, and a NaN pitch would stop the playback clock for good.
-void AudioSource::setVolume(float v) {
+void AudioSource::changeVolume(float v) {
     if (!std::isfinite(v)) return;
     v = v < 0 ? 0 : (v > 1 ? 1 : v);
     if (v == volume_) return;

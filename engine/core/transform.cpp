@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "engine/object.h"
 #include "engine/world.h"
@@ -21,7 +23,10 @@ uint64_t gHierarchyVersion = 1;
 uint64_t Transform::hierarchyVersion() { return gHierarchyVersion; }
 
 void Transform::touch() const {
-    for (const Transform* t = this; t && !t->touched_; t = t->parent_) t->touched_ = true;
+    for (const Transform* t = this; t && !t->touched_; t = t->parent_) {
+        t->touched_ = true;
+        if (t->parent_) t->parent_->childTouched_ = true;
+    }
 }
 
 void Transform::markDirty() {
@@ -36,6 +41,9 @@ void Transform::invalidate(uint64_t version) {
     posDirty_ = true;
     version_ = version;
     touched_ = false;
+    // Every child looked at since is marked here; afterwards none is, as each goes untouched.
+    if (!childTouched_) return;
+    childTouched_ = false;
     for (Transform* c : children_)
         if (c->touched_) c->invalidate(version);
 }
@@ -109,6 +117,27 @@ void Transform::setPosition(Vec3 p) {
     markDirty();
 }
 
+void Transform::setPosition(Vec3 p, KeptInverse& kept) {
+    localPos_ = kept.localPoint(*this, p);
+    markDirty();
+}
+
+Vec3 KeptInverse::localPoint(const Transform& t, Vec3 p) {
+    const Transform* parent = t.parent();
+    if (!parent) return p;
+    // A parent's version moves with any change of its pose or its ancestors'; the
+    // hierarchy's count rules out another parent standing at the same address.
+    const uint64_t version = parent->poseVersion();
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    if (parent != parent_ || version != parentVersion_ || hierarchy != hierarchy_) {
+        inverse_ = inverseAffine(parent->localToWorld());
+        parent_ = parent;
+        parentVersion_ = version;
+        hierarchy_ = hierarchy;
+    }
+    return inverse_.transformPoint(p);
+}
+
 void Transform::setRotation(Quat q) {
     localRot_ = parent_ ? normalize(inverse(parent_->rotation()) * q) : normalize(q);
     markDirty();
@@ -158,10 +187,11 @@ bool isPlain(float f) { return std::isfinite(f) && std::bit_cast<uint32_t>(f) !=
 bool isPlain(Quat q) { return isPlain(q.x) && isPlain(q.y) && isPlain(q.z) && isPlain(q.w); }
 }  // namespace
 
-bool Transform::ancestorsUnrotated() const {
-    for (const Transform* p = parent_; p; p = p->parent_)
-        if (!isIdentityBits(p->localRot_)) return false;
-    return true;
+int Transform::unrotatedDepth() const {
+    int depth = 0;
+    for (const Transform* p = parent_; p; p = p->parent_, ++depth)
+        if (!isIdentityBits(p->localRot_)) return -1;
+    return depth;
 }
 
 void Transform::rotate(Quat r, Space space) {
@@ -169,7 +199,7 @@ void Transform::rotate(Quat r, Space space) {
         setLocalRotation(localRot_ * r);
         return;
     }
-    if (parent_ && ancestorsUnrotated()) {
+    if (parent_ && unrotatedDepth() > 0) {
         // Under unrotated parents the world turn is the local one: composing through the
         // chain and undoing the parent's rotation would hand back these very bits.
         const Quat q = r * localRot_;
@@ -181,6 +211,183 @@ void Transform::rotate(Quat r, Space space) {
         }
     }
     setRotation(r * rotation());
+}
+
+void Transform::takeTurn(Quat q, bool asReadFirst) {
+    if (asReadFirst) touch();
+    localRot_ = q;
+    markDirty();
+}
+
+// --- SteadySpin ---
+
+namespace {
+bool sameBits(const Quat& a, const Quat& b) {
+    uint64_t x[2], y[2];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+// A turn of 2 degrees repeats within 823 poses, 1 degree within 2,292.
+constexpr size_t kSpinPoses = 4096;
+constexpr size_t kSpinSlots = 8192;      // a power of two, twice the poses
+size_t slotOf(const Quat& q) {
+    uint32_t b[4];
+    std::memcpy(b, &q, sizeof b);
+    const uint32_t h = b[0] * 0x9E3779B1u ^ b[1] * 0x85EBCA77u ^ b[2] * 0xC2B2AE3Du ^ b[3] * 0x27D4EB2Fu;
+    return (h ^ (h >> 15)) & (kSpinSlots - 1);
+}
+}  // namespace
+
+// The poses one turn leads through, from the first recorded: shared by every spinner of
+// this thread turning the same way (a level's fuel cans all start unturned), so one
+// records and the others look up.
+struct SteadySpin::Orbit {
+    Key key;
+    int depth;
+    std::vector<Quat> poses;        // poses[i + 1] is the turn of poses[i]
+    std::vector<uint16_t> slots;    // open hash of poses indices + 1, 0 empty
+    size_t cycleStart = 0;          // the turn of the last pose, once closed
+    bool closed = false;
+
+    Orbit(const Key& k, int d, const Quat& start) : key(k), depth(d), slots(kSpinSlots, 0) {
+        poses.reserve(kSpinPoses);
+        add(start);
+    }
+    bool full() const { return poses.size() == kSpinPoses; }
+    long find(const Quat& q) const {
+        for (size_t s = slotOf(q);; s = (s + 1) & (kSpinSlots - 1)) {
+            const uint16_t held = slots[s];
+            if (held == 0) return -1;
+            if (sameBits(poses[held - 1u], q)) return long(held) - 1;
+        }
+    }
+    void add(const Quat& q) {
+        poses.push_back(q);
+        for (size_t s = slotOf(q);; s = (s + 1) & (kSpinSlots - 1))
+            if (slots[s] == 0) {
+                slots[s] = uint16_t(poses.size());
+                return;
+            }
+    }
+};
+
+namespace {
+// Per thread: worlds on different threads never share one.
+thread_local std::vector<std::weak_ptr<SteadySpin::Orbit>> gOrbits;
+}  // namespace
+
+void SteadySpin::turn(Transform& t, Vec3 axis, float degrees, Space space) {
+    const Key k{std::bit_cast<uint32_t>(degrees), std::bit_cast<uint32_t>(axis.x), std::bit_cast<uint32_t>(axis.y),
+                std::bit_cast<uint32_t>(axis.z), space == Space::World};
+    if (orbit_ && k == key_ && sameBits(t.localRot_, orbit_->poses[at_])) {
+        // Own axes, or the same parents as at the last turn with nothing above changed:
+        // the next pose is the recorded one, when there is one.
+        const Transform* p = t.parent_;
+        if (!k.world || (p == parent_ && Transform::hierarchyVersion() == hierarchy_ &&
+                         (!p || p->poseVersion() == parentVersion_))) {
+            const Orbit& o = *orbit_;
+            size_t next = at_ + 1;
+            if (next == o.poses.size() && o.closed) next = o.cycleStart;
+            if (next < o.poses.size()) {
+                at_ = next;
+                t.takeTurn(o.poses[next], o.depth > 0);   // a world turn under parents reads the world rotation
+                return;
+            }
+        }
+    }
+    turnAndRecord(t, k);
+}
+
+void SteadySpin::turnAndRecord(Transform& t, const Key& k) {
+    const Space space = k.world ? Space::World : Space::Self;
+    if (!known_ || !(k == key_)) {
+        r_ = angleAxis(std::bit_cast<float>(k.degrees),
+                       Vec3{std::bit_cast<float>(k.x), std::bit_cast<float>(k.y), std::bit_cast<float>(k.z)});
+        key_ = k;
+        known_ = true;
+        orbit_.reset();
+        hasLast_ = false;
+        unrecorded_ = false;
+    }
+    if (unrecorded_) {
+        t.rotate(r_, space);
+        return;
+    }
+    // What a turn gives must depend on the pose and the turn alone: own axes, or world
+    // axes at the top or under parents that are exactly unrotated (how many matters for
+    // the rare general formula). Under rotated parents it is worked out each time.
+    const int depth = k.world ? t.unrotatedDepth() : -2;
+    if (depth == -1) {
+        orbit_.reset();
+        hasLast_ = false;
+        t.rotate(r_, space);
+        return;
+    }
+    if (k.world) {
+        parent_ = t.parent_;
+        parentVersion_ = parent_ ? parent_->poseVersion() : 0;
+        hierarchy_ = Transform::hierarchyVersion();
+    }
+    const Quat from = t.localRot_;
+    if (orbit_ && (orbit_->depth != depth || !sameBits(from, orbit_->poses[at_]))) orbit_.reset();
+    if (!orbit_) {
+        // Off any record: join one that holds this pose, or start one when the same turn
+        // comes again from where the last left it.
+        for (const std::weak_ptr<Orbit>& w : gOrbits)
+            if (std::shared_ptr<Orbit> o = w.lock(); o && o->key == k && o->depth == depth) {
+                const long at = o->find(from);
+                if (at >= 0) {
+                    orbit_ = std::move(o);
+                    at_ = size_t(at);
+                    break;
+                }
+            }
+        if (!orbit_ && hasLast_ && lastDepth_ == depth && sameBits(from, last_)) {
+            orbit_ = std::make_shared<Orbit>(k, depth, from);
+            at_ = 0;
+            bool put = false;
+            for (std::weak_ptr<Orbit>& w : gOrbits)
+                if (w.expired()) {
+                    w = orbit_;
+                    put = true;
+                    break;
+                }
+            if (!put) gOrbits.push_back(orbit_);
+        }
+    }
+    if (orbit_) {
+        Orbit& o = *orbit_;
+        size_t next = at_ + 1;
+        if (next == o.poses.size() && o.closed) next = o.cycleStart;
+        if (next < o.poses.size()) {
+            at_ = next;
+            t.takeTurn(o.poses[next], depth > 0);
+            return;
+        }
+    }
+    t.rotate(r_, space);
+    const Quat q = t.localRot_;
+    last_ = q;
+    lastDepth_ = depth;
+    hasLast_ = true;
+    if (!orbit_) return;
+    // At the end of the record: the pose the turn gave comes next, and once it is one
+    // already taken, the rest repeats.
+    Orbit& o = *orbit_;
+    const long seen = o.find(q);
+    if (seen >= 0) {
+        o.closed = true;
+        o.cycleStart = size_t(seen);
+        at_ = o.cycleStart;
+    } else if (o.full()) {
+        // No repeat in sight: this turn is worked out each time, until it changes.
+        orbit_.reset();
+        unrecorded_ = true;
+    } else {
+        o.add(q);
+        at_ = o.poses.size() - 1;
+    }
 }
 
 void Transform::lookAt(Vec3 point, Vec3 up) { setRotation(lookRotation(point - position(), up)); }

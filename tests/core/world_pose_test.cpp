@@ -7,9 +7,11 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/world.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -227,6 +229,166 @@ TEST(WorldPose, AWorldTurnIsTheWorldRotationComposedWithItBitForBit) {
             EXPECT_EQ(bits(turned[0]->localRotation()), bits(turned[1]->localRotation()));
         }
     }
+}
+
+// A spinner's turn looked up from the poses recorded before gives, turn after turn, the
+// bits, versions and child poses that turning it by rotate gives: long enough to come round
+// (the record closes after a few hundred turns), when the turn, the pose or the parents
+// change on the way, and for a second spinner alike that starts later on the same record.
+TEST(WorldPose, ASteadySpinTurnsAsRotateDoesBitForBit) {
+    eng::debugLog().setEcho(nullptr);
+    struct Twin {
+        Transform *top, *holder, *turned, *part, *other, *late;
+    };
+    struct Case {
+        const char* what;
+        eng::Space space;
+        int depth;                  // parents above the turned one
+        Quat start;
+        int turns;
+        std::function<float(int)> degrees;          // of each turn
+        std::function<void(Twin&, int)> between;    // before each turn
+    };
+    auto steady = [](float d) { return [d](int) { return d; }; };
+    const Case cases[] = {
+        {"a can: world axes, two unrotated parents", eng::Space::World, 2, Quat::identity(), 2000, steady(2), {}},
+        {"a coin: own axes", eng::Space::Self, 2, eng::fromEuler(90, 0, 0), 2000, steady(2), {}},
+        {"world axes at the top", eng::Space::World, 0, Quat::identity(), 1200, steady(3), {}},
+        {"a 1 degree spin", eng::Space::World, 1, Quat::identity(), 3000, steady(1), {}},
+        {"a slow spin that repeats only after the record is full", eng::Space::Self, 1, Quat::identity(), 9000,
+         steady(0.5f), {}},
+        {"a negative zero in the pose, a half turn", eng::Space::World, 2, Quat{-0.f, 0.6f, 0, 0.8f}, 40,
+         steady(180), {}},
+        {"the rate changes now and then", eng::Space::World, 2, Quat::identity(), 2000,
+         [](int i) { return i < 900 ? 2.f : (i < 1300 ? -2.f : 2.f); }, {}},
+        {"the pose is set elsewhere after it came round", eng::Space::World, 2, Quat::identity(), 2000, steady(2),
+         [](Twin& t, int i) {
+             if (i == 1500) t.turned->setLocalRotation(eng::fromEuler(0, 45, 0));
+         }},
+        {"a parent turns for a while, then is set back", eng::Space::World, 2, Quat::identity(), 2000, steady(2),
+         [](Twin& t, int i) {
+             if (i >= 1000 && i < 1100) t.holder->rotate(Vec3::forward(), 1);
+             if (i == 1100) t.holder->setLocalRotation(Quat::identity());
+         }},
+        {"it goes under another parent, and back", eng::Space::World, 2, Quat::identity(), 2000, steady(2),
+         [](Twin& t, int i) {
+             if (i == 1000) t.turned->setParent(t.other, false);
+             if (i == 1200) t.turned->setParent(t.holder, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::World world{eng::WorldServices{}};
+        // Twins: [0] turned by the spin, [1] by rotate.
+        Twin twin[2];
+        for (Twin& t : twin) {
+            Transform* parent = nullptr;
+            t.top = t.holder = nullptr;
+            for (int d = 0; d < c.depth; ++d) {
+                Transform& p = world.createObject(d ? "Galao" : "Galoes", parent).transform();
+                p.setLocalPosition({0, 12.f * float(d), 640.f * float(d)});
+                (d ? t.holder : t.top) = &p;
+                parent = &p;
+            }
+            if (!t.holder) t.holder = t.top;
+            t.turned = &world.createObject("Lata", parent).transform();
+            t.turned->setLocalRotation(c.start);
+            t.part = &world.createObject("Alca", t.turned).transform();
+            t.part->setLocalPosition({-0.25f, 1.15f, 0});
+            t.other = &world.createObject("Other").transform();
+            t.other->setRotation(eng::fromEuler(0, 30, 0));
+            // A second spinner alike that starts turning later, on what the first recorded.
+            t.late = &world.createObject("Lata", parent).transform();
+            t.late->setLocalRotation(c.start);
+        }
+        eng::SteadySpin spin, lateSpin;
+        int differ = 0;
+        for (int i = 0; i < c.turns && differ < 3; ++i) {
+            if (c.between)
+                for (Twin& t : twin) c.between(t, i);
+            const float d = c.degrees(i);
+            const uint64_t before = twin[0].part->poseVersion();
+            spin.turn(*twin[0].turned, Vec3::up(), d, c.space);
+            twin[1].turned->rotate(eng::angleAxis(d, Vec3::up()), c.space);
+            if (i >= c.turns / 3) {
+                lateSpin.turn(*twin[0].late, Vec3::up(), d, c.space);
+                twin[1].late->rotate(eng::angleAxis(d, Vec3::up()), c.space);
+                if (bits(twin[0].late->localRotation()) != bits(twin[1].late->localRotation()))
+                    ++differ, ADD_FAILURE() << "turn " << i << " of the later one";
+            }
+            if (twin[0].part->poseVersion() == before) ++differ, ADD_FAILURE() << "turn " << i << ": no new version";
+            // Read every other turn only, as a prop seen now and then.
+            if (i % 2) continue;
+            if (bits(twin[0].turned->localRotation()) != bits(twin[1].turned->localRotation()) ||
+                bits(twin[0].part->position()) != bits(twin[1].part->position()) ||
+                bits(twin[0].part->rotation()) != bits(twin[1].part->rotation()))
+                ++differ, ADD_FAILURE() << "turn " << i;
+        }
+    }
+}
+
+// Once a spinner's record has come round, or filled up without a repeat, its turns
+// allocate nothing, frame after frame.
+TEST(WorldPose, ASteadySpinAllocatesNothingOnceItsRecordIsMadeOrFull) {
+    eng::debugLog().setEcho(nullptr);
+    for (float degrees : {2.f, 70.f / 60.f}) {   // the second repeats every 4,320 turns
+        SCOPED_TRACE(degrees);
+        eng::World world{eng::WorldServices{}};
+        Transform& holder = world.createObject("Galao").transform();
+        Transform& can = world.createObject("Lata", &holder).transform();
+        eng::SteadySpin spin;
+        for (int i = 0; i < 10000; ++i) spin.turn(can, Vec3::up(), degrees, eng::Space::World);
+        const long long before = fg::allocationCount();
+        for (int i = 0; i < 20000; ++i) spin.turn(can, Vec3::up(), degrees, eng::Space::World);
+        EXPECT_EQ(fg::allocationCount() - before, 0);
+    }
+}
+
+// Placing a transform in world space with its parent's inverse kept gives the local
+// position setPosition gives, while the parent stands and after it or anything above it
+// moves, turns or stretches, or the transform changes parent.
+TEST(WorldPose, APositionSetWithAKeptInverseIsSetPositionsBitForBit) {
+    eng::debugLog().setEcho(nullptr);
+    eng::World world{eng::WorldServices{}};
+    Transform* kid[2];
+    Transform *top[2], *holder[2], *other[2], *fresh[2];
+    for (int i = 0; i < 2; ++i) {
+        top[i] = &world.createObject("Nuvens").transform();
+        holder[i] = &world.createObject("Grupo", top[i]).transform();
+        holder[i]->setLocalPosition({-95, 56.15f, -90});
+        other[i] = &world.createObject("Outro").transform();
+        other[i]->setPosition({3, 4, 5});
+        other[i]->setRotation(eng::fromEuler(0, 30, 10));
+        kid[i] = &world.createObject("Nuvem", holder[i]).transform();
+        // Never changed since it was made, as the holder so far: both on their first version.
+        fresh[i] = &world.createObject("Novo").transform();
+        fresh[i]->setLocalPosition({40, -2, 9});
+    }
+    const std::function<void(int)> changes[] = {
+        [](int) {},
+        [&](int i) { kid[i]->setParent(fresh[i], false); },
+        [&](int i) { kid[i]->setParent(holder[i], false); },
+        [&](int i) { top[i]->setPosition({0, 10, 0}); },
+        [&](int i) { top[i]->rotate(Vec3::up(), 20); },
+        [&](int i) { holder[i]->setLocalScale({2, 1, 0.5f}); },
+        [&](int i) { kid[i]->setParent(other[i]); },
+        [&](int i) { other[i]->setPosition({-1, 0, 7}); },
+        [&](int i) { kid[i]->setParent(nullptr); },
+        [&](int i) { kid[i]->setParent(holder[i], false); },
+    };
+    eng::KeptInverse kept;
+    float z = 0;
+    for (const auto& change : changes)
+        for (int frame = 0; frame < 3; ++frame) {
+            change(0);
+            change(1);
+            const Vec3 target{12.5f, 40.f - z, 300.f + 7.f * z};
+            z += 1.25f;
+            kid[0]->setPosition(target, kept);
+            kid[1]->setPosition(target);
+            EXPECT_EQ(bits(kid[0]->localPosition()), bits(kid[1]->localPosition())) << z;
+            EXPECT_EQ(bits(kid[0]->position()), bits(kid[1]->position())) << z;
+        }
 }
 
 }  // namespace
