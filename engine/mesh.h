@@ -46,9 +46,11 @@ struct MeshData {
     // Terrain: the vertices are a row-major grid of (grid + 1) x (grid + 1) points and the
     // indices go cell by cell, two triangles each, row after row. 0 for other shapes.
     int grid = 0;
-    // Round shapes: the segments around, and the same shape with half as many (down to 6),
-    // for when it covers a few pixels only.
+    // Round shapes: the segments around, the farthest their flat facets lie inside the true
+    // surface (local units), and the same shape with half as many segments (down to 3), for
+    // when it covers a few pixels only.
     int segments = 0;
+    float roundStray = 0;
     std::shared_ptr<const MeshData> coarser;
 };
 

@@ -496,6 +496,32 @@ struct NotifyingDelete {
     }
 };
 
+// A polygon of n sides inside a circle of radius r strays from it by r (1 - cos(pi / n)).
+float chordStray(float r, int sides) { return r * (1 - std::cos(kPi / float(sides))); }
+
+// How far a round shape built with `seg` segments lies inside its true surface at worst:
+// around its axis, and for spheres and capsules across their rings too (roundShape), for a
+// torus across its tube as well (torus).
+float roundStray(const MeshDesc& desc, int seg) {
+    using S = MeshDesc::Shape;
+    switch (desc.shape) {
+        case S::Sphere:
+        case S::Capsule: {
+            int rings = std::max(2, seg / 2);
+            if (rings % 2) ++rings;
+            // A facet's middle, between two rings and two segments.
+            return desc.radius * (1 - std::cos(kPi / float(seg)) * std::cos(kPi / float(2 * rings)));
+        }
+        case S::Cylinder: return chordStray(desc.radius, seg);
+        case S::Cone: return chordStray(std::max(desc.radius, desc.radius2), seg);
+        case S::Torus: {
+            float tube = desc.radius2 > 0 ? desc.radius2 : 0.25f * desc.radius;
+            return chordStray(desc.radius + tube, seg) + chordStray(tube, std::max(6, seg / 2));
+        }
+        default: return 0;
+    }
+}
+
 std::shared_ptr<const MeshData> makeMesh(const MeshDesc& desc) {
     auto* data = new MeshData;
     std::shared_ptr<const MeshData> result(data, NotifyingDelete{desc});
@@ -534,7 +560,8 @@ std::shared_ptr<const MeshData> makeMesh(const MeshDesc& desc) {
     if (desc.shape == S::Sphere || desc.shape == S::Capsule || desc.shape == S::Cylinder ||
         desc.shape == S::Cone || desc.shape == S::Torus) {
         data->segments = seg;
-        if (seg / 2 >= 6) {
+        data->roundStray = roundStray(desc, seg);
+        if (seg / 2 >= 3) {
             MeshDesc fewer = desc;
             fewer.segments = seg / 2;
             data->coarser = buildMesh(fewer);

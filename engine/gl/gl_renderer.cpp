@@ -95,10 +95,22 @@ Instance instanceOf(const Mat4& world, Color tint) {
     return in;
 }
 
-// Whether a round shape of this many segments strays from its circle by under a third of
-// a pixel at this radius on screen.
-bool roundEnough(int segments, float radiusPixels) {
-    return segments > 0 && radiusPixels * (1 - std::cos(3.14159265f / float(segments))) <= 0.35f;
+// A round shape may take a coarser version while its facets stray from its true surface by
+// at most this on screen: a third of a pixel.
+constexpr float kMaxStrayPixels = 0.35f;
+// Facets light a little differently (light is per vertex), which shows along a long thin
+// shape near by (a strut) though its outline moves by less than that: by its own circle
+// only while the whole shape is this small on screen (bounding radius, pixels), else by a
+// circle as wide as its bounds.
+constexpr float kSmallPixels = 6.0f;
+
+// Whether a coarser version of a round shape stays within kMaxStrayPixels: `perUnit` is
+// the pixels a unit of the mesh spans at its distance, `radiusPx` its bounding radius on
+// screen.
+bool roundEnough(const MeshData& coarser, float perUnit, float radiusPx) {
+    if (coarser.roundStray * perUnit > kMaxStrayPixels) return false;
+    return radiusPx <= kSmallPixels ||
+           radiusPx * (1 - std::cos(3.14159265f / float(coarser.segments))) <= kMaxStrayPixels;
 }
 
 float distanceToBox(Vec3 p, const Bounds& b) {
@@ -371,7 +383,8 @@ void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     // Every mesh of the frame reaches the GPU before any is culled, and the draw lists hold
     // every item: a view turning onto what it has never drawn neither uploads nor allocates.
     for (const DrawItem& item : frame.items)
-        if (item.mesh && !item.mesh->indices.empty()) gpuMesh(*item.mesh);
+        if (item.mesh && !item.mesh->indices.empty())
+            for (const MeshData* m = item.mesh; m; m = m->coarser.get()) gpuMesh(*m);
     const bool first = firstFrame_;
     if (firstFrame_) {   // what was made ahead and is not drawn now is not needed
         dropPreparedUploads();
@@ -487,8 +500,10 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
         const MeshData* mesh = item.mesh;
         if (mesh->coarser) {
             float dist = std::sqrt(dist2), r = length(wb.extents());
+            // No coarser one near or inside it.
+            float perUnit = dist > r ? largestScale(item.world) * pixelsPerUnit / dist : 1e9f;
             float radiusPx = dist > r ? r * pixelsPerUnit / dist : 1e9f;
-            while (mesh->coarser && roundEnough(mesh->coarser->segments, radiusPx)) mesh = mesh->coarser.get();
+            while (mesh->coarser && roundEnough(*mesh->coarser, perUnit, radiusPx)) mesh = mesh->coarser.get();
         }
         if (item.color.a < 1) {
             transparent_.push_back({dist2, i, uint32_t(instances_.size()), mesh});

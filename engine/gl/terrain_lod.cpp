@@ -185,9 +185,16 @@ TerrainLod buildTerrainLod(const MeshData& m, int chunkCells) {
                 bool alongX;   // runs along i at a fixed j (else along j at a fixed i)
                 int fixed;
                 std::vector<uint32_t> bottom;   // by fine offset along the edge
+                Vec3 away{};                    // from the chunk across the edge
             };
             Edge edges[4] = {{s.j0 > 0, true, s.j0, {}}, {s.j1 < n, true, s.j1, {}},
                              {s.i0 > 0, false, s.i0, {}}, {s.i1 < n, false, s.i1, {}}};
+            for (Edge& e : edges) {
+                Vec3 on = e.alongX ? m.positions[g.at(s.i0, e.fixed)] : m.positions[g.at(e.fixed, s.j0)];
+                Vec3 inside = e.alongX ? m.positions[g.at(s.i0, e.fixed == s.j0 ? s.j1 : s.j0)]
+                                       : m.positions[g.at(e.fixed == s.i0 ? s.i1 : s.i0, s.j0)];
+                e.away = Vec3{on.x - inside.x, 0, on.z - inside.z};
+            }
             for (Edge& e : edges) {
                 if (!e.inner) continue;
                 int from = e.alongX ? s.i0 : s.j0, to = e.alongX ? s.i1 : s.j1;
@@ -219,9 +226,16 @@ TerrainLod buildTerrainLod(const MeshData& m, int chunkCells) {
                         uint32_t pa = e.alongX ? g.at(a, e.fixed) : g.at(e.fixed, a);
                         uint32_t pb = e.alongX ? g.at(b, e.fixed) : g.at(e.fixed, b);
                         uint32_t qa = e.bottom[size_t(a - from)], qb = e.bottom[size_t(b - from)];
-                        // Both faces: the slit may be seen from either side.
-                        lod.indices.insert(lod.indices.end(),
-                                           {pa, pb, qb, pa, qb, qa, pa, qb, pb, pa, qa, qb});
+                        // One face, turned away from the chunk. A slit opens where this edge
+                        // stands above the neighbour's and shows only from the neighbour's
+                        // side (from this side the ground in front hides it; the neighbour's
+                        // skirt covers the other case).
+                        // The face pa, pb, qb: cross(qb - pa, pb - pa), qb straight under pb.
+                        Vec3 face = cross(Vec3{0, -1, 0}, m.positions[pb] - m.positions[pa]);
+                        if (dot(face, e.away) > 0)
+                            lod.indices.insert(lod.indices.end(), {pa, pb, qb, pa, qb, qa});
+                        else
+                            lod.indices.insert(lod.indices.end(), {pa, qb, pb, pa, qa, qb});
                     }
                     level.skirtCount[edge] = uint32_t(lod.indices.size()) - level.skirtFirst[edge];
                 }

@@ -4,8 +4,8 @@
 // vertices to itself, one after the other, so a draw of it touches no others (a software
 // rasteriser shades every vertex between the lowest and highest index it is given).
 // Where neighbours of different levels meet, a vertical skirt under the edge hides the slit
-// between them; neighbours of one level share their edge exactly and need none. Not for
-// scripts.
+// between them, with one face, towards the neighbour; neighbours of one level share their
+// edge exactly and need none. Not for scripts.
 #pragma once
 
 #include <cstdint>

@@ -504,7 +504,7 @@ TEST(MeshSharing, AMeshNoOneHoldsIsBuiltAfreshAndReported) {
     setMeshReleaseHook(nullptr, nullptr);
 }
 
-TEST(MeshSharing, RoundShapesCarryCoarserVersionsDownToSixSegments) {
+TEST(MeshSharing, RoundShapesCarryCoarserVersionsDownToThreeSegments) {
     for (Shape s : {Shape::Sphere, Shape::Cylinder, Shape::Cone, Shape::Capsule, Shape::Torus}) {
         MeshDesc d = make(s);
         d.segments = 32;
@@ -514,12 +514,69 @@ TEST(MeshSharing, RoundShapesCarryCoarserVersionsDownToSixSegments) {
             chain.push_back(k->segments);
             EXPECT_NEAR(k->bounds.max.x, m->bounds.max.x, 1e-4f) << shapeName(s) << " changes its size";
         }
-        EXPECT_EQ(chain, (std::vector<int>{32, 16, 8})) << shapeName(s);
+        EXPECT_EQ(chain, (std::vector<int>{32, 16, 8, 4})) << shapeName(s);
         MeshDesc fewer = d;
         fewer.segments = 16;
         EXPECT_EQ(m->coarser.get(), buildMesh(fewer).get()) << "the coarser one is the shared mesh";
     }
     EXPECT_EQ(buildMesh(make(Shape::Box))->coarser, nullptr);
+}
+
+// How far a point lies inside a round shape's true surface (negative outside it).
+float insideBy(const MeshDesc& d, Vec3 p) {
+    float radial = std::sqrt(p.x * p.x + p.z * p.z);
+    switch (d.shape) {
+        case Shape::Sphere: return d.radius - length(p);
+        case Shape::Capsule: {
+            float half = std::max(0.0f, d.height * 0.5f - d.radius);
+            return d.radius - length(Vec3{p.x, std::max(0.0f, std::fabs(p.y) - half), p.z});
+        }
+        case Shape::Cylinder: return std::min(d.radius - radial, d.height * 0.5f - std::fabs(p.y));
+        case Shape::Cone: {
+            // The side's distance across it, inward; the caps are flat and exact.
+            float t = p.y / d.height + 0.5f, r = d.radius + (d.radius2 - d.radius) * t;
+            float slant = d.height / std::hypot(d.height, d.radius - d.radius2);
+            return std::min((r - radial) * slant, d.height * 0.5f - std::fabs(p.y));
+        }
+        case Shape::Torus: return d.radius2 - std::hypot(radial - d.radius, p.y);
+        default: return 0;
+    }
+}
+
+// The renderer swaps in a coarser version while roundStray, on screen, stays under a third
+// of a pixel: it must bound how far every facet lies inside the true surface (and not by
+// far more, or the coarser versions would never be used).
+TEST(MeshSharing, RoundStrayBoundsHowFarTheFacetsLieInside) {
+    struct Case {
+        Shape shape;
+        float radius, radius2, height;
+    };
+    const Case cases[] = {{Shape::Sphere, 2, 0, 1},      {Shape::Capsule, 0.5f, 0, 3},
+                          {Shape::Cylinder, 1, 0, 3},    {Shape::Cone, 1, 0, 2},
+                          {Shape::Cone, 1.5f, 0.4f, 4.4f}, {Shape::Torus, 2, 0.5f, 1}};
+    for (const Case& c : cases)
+        for (int segments : {3, 4, 5, 7, 8, 10, 12, 16, 32}) {
+            MeshDesc d = make(c.shape);
+            d.radius = c.radius;
+            d.radius2 = c.radius2;
+            d.height = c.height;
+            d.segments = segments;
+            auto m = buildMesh(d);
+            float deepest = 0;
+            // Corners, edge middles and middles of every facet, and points between.
+            for (size_t t = 0; t < m->indices.size() / 3; ++t)
+                for (float u = 0; u <= 1.0f; u += 0.125f)
+                    for (float v = 0; u + v <= 1.0f; v += 0.125f) {
+                        Vec3 p = tri(*m, t, 0) * (1 - u - v) + tri(*m, t, 1) * u + tri(*m, t, 2) * v;
+                        deepest = std::max(deepest, insideBy(d, p));
+                    }
+            EXPECT_LE(deepest, m->roundStray * 1.0001f + 1e-5f) << shapeName(c.shape) << " " << segments;
+            // A torus adds up its two strays (around the ring, across the tube), which
+            // meet at no single point when the ring has few segments.
+            if (c.shape != Shape::Torus) {
+                EXPECT_GE(deepest, m->roundStray * 0.5f) << shapeName(c.shape) << " " << segments;
+            }
+        }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "engine/gl/terrain_lod.h"
 
@@ -82,10 +83,18 @@ TEST(TerrainLod, EveryLevelCoversItsChunkFacingUpWithinItsError) {
 
 // Height of a level's edge polyline (or of its skirt's lower edge) at a point along it.
 float alongEdge(const TerrainLod& lod, uint32_t first, uint32_t count, bool alongX, float at, bool bottom) {
-    // Skirt quads come as four triangles: the top edge pa-pb and the bottom edge qa-qb.
-    for (uint32_t t = first; t + 12 <= first + count; t += 12) {
-        Vec3 pa = lod.positions[lod.indices[t]], pb = lod.positions[lod.indices[t + 1]];
-        Vec3 qb = lod.positions[lod.indices[t + 2]], qa = lod.positions[lod.indices[t + 5]];
+    // Skirt quads come as two triangles: the top edge pa-pb and the bottom edge qa-qb.
+    for (uint32_t t = first; t + 6 <= first + count; t += 6) {
+        std::set<uint32_t> unique(lod.indices.begin() + t, lod.indices.begin() + t + 6);
+        std::vector<Vec3> q;
+        for (uint32_t v : unique) q.push_back(lod.positions[v]);
+        if (q.size() != 4) return NAN;
+        // Along the edge, then top before bottom.
+        std::sort(q.begin(), q.end(), [&](Vec3 l, Vec3 r) {
+            float ul = alongX ? l.x : l.z, ur = alongX ? r.x : r.z;
+            return ul != ur ? ul < ur : l.y > r.y;
+        });
+        Vec3 pa = q[0], qa = q[1], pb = q[2], qb = q[3];
         Vec3 a = bottom ? qa : pa, b = bottom ? qb : pb;
         float u0 = alongX ? a.x : a.z, u1 = alongX ? b.x : b.z;
         if (at < std::min(u0, u1) - 1e-3f || at > std::max(u0, u1) + 1e-3f) continue;
@@ -129,6 +138,17 @@ TEST(TerrainLod, SkirtsCloseTheSlitBetweenAnyTwoLevels) {
                         // The higher edge's skirt reaches below the lower edge.
                         float skirtBottom = ta >= tb ? qa : qb;
                         EXPECT_LE(skirtBottom, std::min(ta, tb)) << "chunk " << ci << " edge " << e;
+                    }
+                    // The slit shows from the lower side only, so each skirt faces the
+                    // neighbour: away from its own chunk's middle.
+                    Vec3 middle = (a.bounds.min + a.bounds.max) * 0.5f;
+                    for (uint32_t t = A.skirtFirst[e]; t + 3 <= A.skirtFirst[e] + A.skirtCount[e]; t += 3) {
+                        Vec3 p = lod.positions[lod.indices[t]], q = lod.positions[lod.indices[t + 1]],
+                             r = lod.positions[lod.indices[t + 2]];
+                        Vec3 out = cross(r - p, q - p);   // outward under our winding
+                        Vec3 towards{p.x - middle.x, 0, p.z - middle.z};
+                        ASSERT_GT(dot(out, towards), 0) << "chunk " << ci << " edge " << e << " level " << la;
+                        EXPECT_NEAR(out.y, 0, 1e-3f * length(out));
                     }
                 }
         }
