@@ -22,8 +22,22 @@ void SombraAviao::onStart() {
     renderer_ = sombra ? sombra->object().get<eng::MeshRenderer>() : nullptr;
 }
 
+namespace {
+// Whether anything but drawing can tell where the shape stands: a collider or a
+// visibility listener on it, or children that could hold one.
+bool observedBesidesDrawing(const eng::Object& shape) {
+    if (shape.transform().childCount() != 0) return true;
+    for (const auto& c : shape.components())
+        if (c->classInfo().watchesVisibility || dynamic_cast<const eng::Collider*>(c.get())) return true;
+    return false;
+}
+}  // namespace
+
 void SombraAviao::onFrame() {
     if (!renderer_) return;
+    // Its ray and pose are for the eye alone: a world that draws nothing skips them. Each
+    // frame's shape depends on nothing but that frame, so the first drawn frame is exact.
+    if (!world().drawsFrames() && !observedBesidesDrawing(sombra->object())) return;
     altura_ = -1;
     eng::RaycastHit hit;
     const eng::Vec3 from = transform().position();
