@@ -22,8 +22,22 @@ void SombraAviao::onStart() {
     renderer_ = sombra ? sombra->object().get<eng::MeshRenderer>() : nullptr;
 }
 
+namespace {
+// Whether anything but drawing could tell where the shape stands: children, or any
+// component beside its transform and renderer (a collider, a visibility listener, a script).
+bool observedBesidesDrawing(const eng::Object& shape, const eng::MeshRenderer& renderer) {
+    if (shape.transform().childCount() != 0) return true;
+    for (const auto& c : shape.components())
+        if (c.get() != &shape.transform() && c.get() != &renderer) return true;
+    return false;
+}
+}  // namespace
+
 void SombraAviao::onFrame() {
     if (!renderer_) return;
+    // Its ray and pose are for the eye alone: a world that draws nothing skips them. Each
+    // frame's shape depends on nothing but that frame, so the first drawn frame is exact.
+    if (!world().drawsFrames() && !observedBesidesDrawing(sombra->object(), *renderer_)) return;
     altura_ = -1;
     eng::RaycastHit hit;
     const eng::Vec3 from = transform().position();

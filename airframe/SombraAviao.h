@@ -24,7 +24,8 @@ public:
     void onStart() override;
     void onFrame() override;
 
-    // Height over the ground of the last frame, -1 when none was found.
+    // Height over the ground of the last frame placed, -1 when none was found (a world
+    // that draws nothing leaves a shape nothing else sees where it is).
     float altura() const { return altura_; }
 
 private:

@@ -271,11 +271,18 @@ private:
     uint64_t findEpoch_ = 1;
     bool listsDirty_ = false;
     float viewAspect_ = 16.f / 9.f;
+    bool drawsFrames_ = true;
 
 public:
     // Aspect ratio of the view the cameras fill (the window's; 16:9 headless).
     void setViewAspect(float a) { viewAspect_ = a; }
     float viewAspect() const { return viewAspect_; }
+    // Whether anything looks at where drawn-only things stand: a window drawing frames, a
+    // tool dumping poses. False in a plain headless run, where scripts that only place
+    // what is drawn (nothing collides with it, listens to it or reads it) leave it be;
+    // they put it where it belongs in the first frame run after this turns true.
+    bool drawsFrames() const { return drawsFrames_; }
+    void setDrawsFrames(bool d) { drawsFrames_ = d; }
 };
 
 template <class T>

@@ -121,6 +121,8 @@ int run(const Options& o) {
     platform.opener.clear();   // a headless run never starts a browser
     services.platform = eng::createDesktopPlatform(std::move(platform));
     eng::World world(std::move(services));
+    // Nothing is drawn; a watched object's pose is dumped, so watching keeps every pose.
+    world.setDrawsFrames(!o.watch.empty());
 
     // The registry is complete once the world exists: now every class and operation
     // named by the timeline can be checked, before anything runs.

@@ -56,6 +56,7 @@ inline int addSceneryCopies(eng::World& world, int copies) {
 struct LevelFlight {
     explicit LevelFlight(const std::string& scene, int scenery = 1) : world(levelServices()) {
         eng::debugLog().setEcho(nullptr);
+        world.setDrawsFrames(false);   // headless, as flight-sim runs it
         // As a fresh game: what an earlier flight in this process left in the class-wide
         // values (coins, fuel, flags) must not change this one.
         resetSharedState();
