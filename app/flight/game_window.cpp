@@ -16,6 +16,7 @@
 #include "engine/core/render_frame.h"
 #include "engine/core/scene_desc.h"
 #include "engine/core/window_settings.h"
+#include "engine/gl/fog_choice.h"
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/mesh_upload.h"
 #include "engine/log.h"
@@ -112,7 +113,8 @@ void prepareFirstDraw(const eng::World& world) {
     std::vector<std::shared_ptr<const eng::MeshData>> meshes;
     for (eng::Object* obj : objects)
         if (auto* r = obj->get<eng::MeshRenderer>(); r && r->activeAndEnabled()) meshes.push_back(r->meshData());
-    eng::prepareMeshUploads(meshes);
+    const eng::Lighting& l = world.lighting();
+    eng::prepareMeshUploads(meshes, eng::longestEvenEdge({l.fogStart, l.fogEnd}));
 }
 
 void startWorld(const GameOptions& o, const std::string& timelineText, StartedWorld& out) {
