@@ -16,7 +16,6 @@
 #include "engine/core/render_frame.h"
 #include "engine/core/scene_desc.h"
 #include "engine/core/window_settings.h"
-#include "engine/gl/fog_choice.h"
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/mesh_upload.h"
 #include "engine/log.h"
@@ -113,8 +112,7 @@ void prepareFirstDraw(const eng::World& world) {
     std::vector<std::shared_ptr<const eng::MeshData>> meshes;
     for (eng::Object* obj : objects)
         if (auto* r = obj->get<eng::MeshRenderer>(); r && r->activeAndEnabled()) meshes.push_back(r->meshData());
-    const eng::Lighting& l = world.lighting();
-    eng::prepareMeshUploads(meshes, eng::longestEvenEdge({l.fogStart, l.fogEnd}));
+    eng::prepareMeshUploads(meshes);
 }
 
 void startWorld(const GameOptions& o, const std::string& timelineText, StartedWorld& out) {

@@ -1,8 +1,6 @@
 #include "engine/gl/fog_choice.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace eng {
 
@@ -22,20 +20,6 @@ bool fogEvenAcross(float edge, float nearest, float farthest, FogRange fog) {
     float error = 0.25f * bend * edge * edge;
     if (nearest < fog.start) error += 0.5f * edge / span;
     return error <= kVertexFogError;
-}
-
-// The worst place is across the start (r = start, and the slope's jump): the root of
-// a l^2 + b l = error, taken a hair short where the float sums above disagree.
-float longestEvenEdge(FogRange fog) {
-    float span = fog.end - fog.start;
-    if (span <= 0) return std::numeric_limits<float>::infinity();
-    float r = std::max(fog.start, 0.1f * span);
-    float worst = r > fog.start ? r : 0;   // nearer than the start: the slope's jump too
-    float a = 0.25f * 2.0f / span * std::max(1.0f / span, 1.0f / r);
-    float b = worst < fog.start ? 0.5f / span : 0.0f;
-    float l = (-b + std::sqrt(b * b + 4 * a * kVertexFogError)) / (2 * a);
-    while (l > 0 && !fogEvenAcross(l, worst, fog.end, fog)) l *= 0.999f;
-    return l;
 }
 
 }  // namespace eng

@@ -16,9 +16,4 @@ constexpr float kVertexFogError = 4.0f / 255.0f;
 // distances from the eye over its bounds, all in world units.
 bool fogEvenAcross(float edge, float nearest, float farthest, FogRange fog);
 
-// The longest edge fogEvenAcross takes wherever the draw lies (before a fog that starts at
-// the eye: from a tenth of its span on); infinite without a fog range. Meshes cut to it fog
-// per vertex from any point of view.
-float longestEvenEdge(FogRange fog);
-
 }  // namespace eng

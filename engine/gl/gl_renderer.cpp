@@ -53,13 +53,13 @@ struct GpuMesh {
     size_t vertexCount = 0;
     GLsizei drawCount = 0;    // indices uploaded (a terrain's chunks and levels)
     std::unique_ptr<TerrainLod> lod;   // terrain grids only
-    MeshCuts cuts;                     // its own triangles and cut finer for the fog (not for terrain grids)
-    float cutTo = 0;                   // the edge limit of its finest cut (cutGpuMesh)
+    float longestEdge = 0;             // of its triangles, local units (not for terrain grids)
 };
 
 struct GpuBatch {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    MeshCut own, cut;   // its items' own triangles, and cut for the fog (none: count 0); world units
+    GLsizei count = 0;
+    float longestEdge = 0;   // of its triangles, world units
     uint64_t version = 0;
 };
 
@@ -115,9 +115,9 @@ float farthestInBox(Vec3 p, const Bounds& b) {
 }
 
 template <class V>
-float longestEdge(const V* vertices, const uint32_t* indices, size_t count) {
+float longestEdge(const V* vertices, const std::vector<uint32_t>& indices) {
     float longest = 0;
-    for (size_t t = 0; t + 2 < count; t += 3)
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
         for (size_t k = 0; k < 3; ++k) {
             const auto& a = vertices[indices[t + k]].pos;
             const auto& b = vertices[indices[t + (k + 1) % 3]].pos;
@@ -141,7 +141,7 @@ private:
         bool unlit, mirrored;
         uint32_t instance, instances;   // range of instances_
         const GpuMesh* mesh;            // Group, Chunk
-        uint32_t first, count;          // Group: index range; Chunk: chunk and level; Batch: batch, 1 for its cut
+        uint32_t first, count;          // Chunk: chunk and level; Batch: batch number
         uint8_t skirts = 0;             // Chunk: edges whose neighbour has another level
         bool pixelFog = true;           // fogged by each pixel's distance, not per vertex
     };
@@ -193,8 +193,6 @@ private:
     std::vector<int8_t> chunkLevel_;   // this camera's level of each chunk, -1 when culled
     std::vector<LineVertex> lineVerts_;
     std::vector<Vertex> upload_;
-    std::vector<uint32_t> uploadIndices_;
-    float cutTo_ = 0;   // this frame's fog's longestEvenEdge: meshes and batches are cut to it
     bool firstFrame_ = true;   // what was made ahead for it is let go after it
     int unlitState_[2] = {-1, -1};
     int programState_ = 0;   // which of meshPrograms_ is in use
@@ -302,8 +300,7 @@ void GlRenderer::evictDeadMeshes() {
 GpuMesh* GlRenderer::gpuMesh(const MeshData& m) {
     auto it = meshes_.find(&m);
     if (it != meshes_.end() && it->second.vertexCount == m.positions.size() &&
-        it->second.indexCount == GLsizei(m.indices.size()) &&
-        (it->second.cutTo == cutTo_ || it->second.cuts.cut[0].longestEdge <= std::min(it->second.cutTo, cutTo_)))
+        it->second.indexCount == GLsizei(m.indices.size()))
         return &it->second;
     GpuMesh& g = meshes_[&m];
     if (!g.vao) {
@@ -314,19 +311,14 @@ GpuMesh* GlRenderer::gpuMesh(const MeshData& m) {
     // Made ahead while the window opened, or now.
     MeshUpload ahead;
     const std::vector<Vertex>* vertices = &upload_;
-    const std::vector<uint32_t>* cut = &uploadIndices_;
-    if (takePreparedUpload(&m, ahead) && ahead.cutTo == cutTo_) {
+    if (takePreparedUpload(&m, ahead)) {
         g.lod = std::move(ahead.lod);
         vertices = &ahead.vertices;
-        cut = &ahead.indices;
-        g.cuts = ahead.cuts;
     } else {
-        g.lod = ahead.lod ? std::move(ahead.lod) : makeTerrainLod(m);
+        g.lod = makeTerrainLod(m);
         fillGpuVertices(m, g.lod.get(), upload_);
-        uploadIndices_.clear();
-        g.cuts = g.lod ? MeshCuts{} : cutGpuMesh(m, cutTo_, upload_, uploadIndices_);
     }
-    const std::vector<uint32_t>& indices = g.lod ? g.lod->indices : cut->empty() ? m.indices : *cut;
+    const std::vector<uint32_t>& indices = g.lod ? g.lod->indices : m.indices;
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices->size() * sizeof(Vertex)), vertices->data(),
@@ -340,7 +332,7 @@ GpuMesh* GlRenderer::gpuMesh(const MeshData& m) {
     g.indexCount = GLsizei(m.indices.size());
     g.vertexCount = m.positions.size();
     g.drawCount = GLsizei(indices.size());
-    g.cutTo = cutTo_;
+    g.longestEdge = g.lod ? 0 : longestEdge(vertices->data(), m.indices);
     return &g;
 }
 
@@ -367,10 +359,8 @@ void GlRenderer::uploadBatches() {
                      b.vertices.data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.indices.size() * sizeof(uint32_t)),
                      b.indices.data(), GL_STATIC_DRAW);
-        const uint32_t all = uint32_t(b.indices.size());
-        g.own = {longestEdge(b.vertices.data(), b.indices.data(), b.ownCount), 0, b.ownCount};
-        g.cut = {longestEdge(b.vertices.data(), b.indices.data() + b.ownCount, all - b.ownCount), b.ownCount,
-                 all - b.ownCount};
+        g.count = GLsizei(b.indices.size());
+        g.longestEdge = longestEdge(b.vertices.data(), b.indices);
         g.version = b.version;
     }
     glBindVertexArray(0);
@@ -378,7 +368,6 @@ void GlRenderer::uploadBatches() {
 
 void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     evictDeadMeshes();
-    cutTo_ = longestEvenEdge({frame.lighting.fogStart, frame.lighting.fogEnd});
     // Every mesh of the frame reaches the GPU before any is culled, and the draw lists hold
     // every item: a view turning onto what it has never drawn neither uploads nor allocates.
     for (const DrawItem& item : frame.items)
@@ -399,7 +388,7 @@ void GlRenderer::draw(const RenderFrame& frame, int widthPx, int heightPx) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (widthPx <= 0 || heightPx <= 0) return;
 
-    batches_.update(frame.items, cutTo_);
+    batches_.update(frame.items);
     uploadBatches();
 
     // Cameras by depth; a stable insertion sort (a few cameras, no allocation).
@@ -559,13 +548,9 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
             scale = std::max(scale, pending_[e].scale);
             ++e;
         }
-        // The coarsest cut that fogs evenly enough; none: its own triangles, fogged per pixel.
         const GpuMesh* g = gpuMesh(*p.mesh);
-        int c = 0;
-        while (c < g->cuts.count && !fogEvenAcross(g->cuts.cut[c].longestEdge * scale, nearest, farthest, fog)) ++c;
-        const MeshCut& cut = g->cuts.cut[c < g->cuts.count ? c : 0];
-        draws_.push_back({p.key, Kind::Group, p.unlit, p.mirrored, first, uint32_t(e - k), g, cut.first, cut.count,
-                          0, c == g->cuts.count});
+        draws_.push_back({p.key, Kind::Group, p.unlit, p.mirrored, first, uint32_t(e - k), g, 0, 0, 0,
+                          !fogEvenAcross(g->longestEdge * scale, nearest, farthest, fog)});
         k = e;
     }
 
@@ -580,13 +565,9 @@ void GlRenderer::collect(const RenderFrame& frame, const CameraView& cam, const 
             identity = uint32_t(instances_.size());
             instances_.push_back(instanceOf(Mat4{}, Color::white()));
         }
-        // Its own triangles where they fog evenly enough, else cut ones, else its own fogged per pixel.
-        const GpuBatch& g = gpuBatches_[b];
-        float farthest = farthestInBox(cam.position, batches[b].bounds);
-        bool own = fogEvenAcross(g.own.longestEdge, dist, farthest, fog);
-        bool cut = !own && g.cut.count > 0 && fogEvenAcross(g.cut.longestEdge, dist, farthest, fog);
-        draws_.push_back({dist * dist, Kind::Batch, batches[b].unlit, false, identity, 1, nullptr, b, cut ? 1u : 0u, 0,
-                          !own && !cut});
+        bool pixelFog = !fogEvenAcross(gpuBatches_[b].longestEdge, dist,
+                                       farthestInBox(cam.position, batches[b].bounds), fog);
+        draws_.push_back({dist * dist, Kind::Batch, batches[b].unlit, false, identity, 1, nullptr, b, 0, 0, pixelFog});
     }
     // The ground last: it lies behind nearly everything else, and what is already drawn in
     // front of it spares its fragments. Within each, the draws fogged per vertex first (the
@@ -678,9 +659,8 @@ void GlRenderer::drawCamera(const RenderFrame& frame, const CameraView& cam, int
         glDepthMask(GL_FALSE);
         for (const SeeThrough& t : transparent_) {
             const DrawItem& item = frame.items[t.item];
-            const GpuMesh* g = gpuMesh(*t.mesh);
-            execute({t.key, Kind::Group, item.unlit, mirrors(item.world), t.instance, 1, g, 0,
-                     uint32_t(g->cuts.cut[0].count)});
+            execute({t.key, Kind::Group, item.unlit, mirrors(item.world), t.instance, 1,
+                     gpuMesh(*t.mesh), 0, 0});
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -733,7 +713,7 @@ void GlRenderer::execute(const Draw& d) {
         case Kind::Group:
             glBindVertexArray(d.mesh->vao);
             if (!d.mesh->lod) {
-                drawInstanced(GLsizei(d.count), d.first, d.instance, d.instances);
+                drawInstanced(d.mesh->drawCount, 0, d.instance, d.instances);
                 break;
             }
             // A see-through terrain: every chunk at full detail.
@@ -756,13 +736,10 @@ void GlRenderer::execute(const Draw& d) {
             drawInstanced(GLsizei(to - from), from, d.instance, 1);
             break;
         }
-        case Kind::Batch: {
-            const GpuBatch& b = gpuBatches_[d.first];
-            const MeshCut& part = d.count ? b.cut : b.own;
-            glBindVertexArray(b.vao);
-            drawInstanced(GLsizei(part.count), part.first, d.instance, 1);
+        case Kind::Batch:
+            glBindVertexArray(gpuBatches_[d.first].vao);
+            drawInstanced(gpuBatches_[d.first].count, 0, d.instance, 1);
             break;
-        }
     }
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/gl/long_edge_split.h"
 #include "engine/gl/normal_matrix.h"
 
 namespace eng {
@@ -31,37 +30,10 @@ Bounds merge(const Bounds& a, const Bounds& b) {
 // The byte a colour channel is uploaded as, read back as the shader reads it.
 float asUploaded(float v) { return float(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) / 255.0f; }
 
-// What an item adds to a batch: its own vertices and triangles, or with `cut` its long
-// triangles' pieces in their place, when there are any and within kMaxCutTriangles more.
-SplitSize mergedSize(const DrawItem& item, float cutTo, bool& cut) {
-    const MeshData& m = *item.mesh;
-    const SplitSize own{m.positions.size(), m.indices.size() / 3};
-    cut = false;
-    Bounds wb = m.bounds.transformed(item.world);
-    if (!(length(wb.max - wb.min) > cutTo)) return own;   // no edge can be that long
-    const bool flip = mirrors(item.world);
-    SplitSize size{m.positions.size(), 0};
-    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        Vec3 a = item.world.transformPoint(m.positions[m.indices[t]]);
-        Vec3 b = item.world.transformPoint(m.positions[m.indices[t + 1]]);
-        Vec3 c = item.world.transformPoint(m.positions[m.indices[t + 2]]);
-        if (flip) std::swap(b, c);
-        addSplitSize(a, b, c, cutTo, size);
-    }
-    if (size.triangles == own.triangles || size.triangles > own.triangles + kMaxCutTriangles) return own;
-    cut = true;
-    return size;
-}
-
 }  // namespace
 
-void StaticBatches::update(const std::vector<DrawItem>& items, float cutTo) {
+void StaticBatches::update(const std::vector<DrawItem>& items) {
     ++frame_;
-    const bool refog = cutTo != cutTo_;
-    if (refog) {   // another fog: every batch is cut anew
-        cutTo_ = cutTo;
-        for (StaticBatch& b : batches_) b.dirty = anyDirty_ = true;
-    }
     merged_.assign(items.size(), 0);
     itemSeen_.assign(items.size(), nullptr);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -73,10 +45,8 @@ void StaticBatches::update(const std::vector<DrawItem>& items, float cutTo) {
         s.frame = frame_;
         if (fresh) {
             s.home = batchFor(item);
-            bool cut = false;
-            SplitSize size = mergedSize(item, cutTo_, cut);
-            s.homeVertices = size.vertices;
-            s.homeIndices = item.mesh->indices.size() + size.triangles * 3;   // its own, and cut
+            s.homeVertices = item.mesh->positions.size();
+            s.homeIndices = item.mesh->indices.size();
             expect(s, true);
         }
         itemSeen_[i] = &s;
@@ -99,9 +69,6 @@ void StaticBatches::update(const std::vector<DrawItem>& items, float cutTo) {
         if (s.batch < 0 && s.stillFrames >= settle) {
             s.batch = batchFor(item);
             batches_[size_t(s.batch)].dirty = anyDirty_ = true;
-            mergedSize(item, cutTo_, s.cut);
-        } else if (refog && s.batch >= 0) {
-            mergedSize(item, cutTo_, s.cut);
         }
         merged_[i] = s.batch >= 0;
     }
@@ -158,8 +125,6 @@ void StaticBatches::rebuild(const std::vector<DrawItem>& items) {
             b.vertices.clear();
             b.indices.clear();
             b.bounds = {};
-            b.ownCount = 0;
-            b.anyCut = false;
         }
     for (size_t i = 0; i < items.size(); ++i) {
         if (!merged_[i]) continue;
@@ -192,25 +157,6 @@ void StaticBatches::rebuild(const std::vector<DrawItem>& items) {
             if (flip) std::swap(c1, c2);
             b.indices.insert(b.indices.end(), {a, c1, c2});
         }
-        b.anyCut = b.anyCut || itemSeen_[i]->cut;
-    }
-    // Where some item has long triangles: every item's again, the long ones cut, after them.
-    reread_.assign(batches_.size(), 0);
-    for (StaticBatch& b : batches_)
-        if (b.dirty) b.ownCount = uint32_t(b.indices.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (!merged_[i]) continue;
-        size_t n = size_t(itemSeen_[i]->batch);
-        StaticBatch& b = batches_[n];
-        if (!b.dirty || !b.anyCut) continue;
-        const size_t from = reread_[n], count = items[i].mesh->indices.size() / 3 * 3;
-        reread_[n] += count;
-        const size_t at = b.indices.size();
-        for (size_t k = from; k < from + count; ++k) {
-            uint32_t v = b.indices[k];
-            b.indices.push_back(v);
-        }
-        if (itemSeen_[i]->cut) cut(b, at);
     }
     for (StaticBatch& b : batches_)
         if (b.dirty) {
@@ -218,20 +164,6 @@ void StaticBatches::rebuild(const std::vector<DrawItem>& items) {
             ++b.version;
         }
     anyDirty_ = false;
-}
-
-// The item's triangles from `from` on, cut where an edge is longer than the fog allows.
-void StaticBatches::cut(StaticBatch& b, size_t from) {
-    auto pos = [](const BatchVertex& v) { return Vec3{v.pos[0], v.pos[1], v.pos[2]}; };
-    splitLongEdges(b.vertices, b.indices, from, cutTo_, pos, [](const BatchVertex& a, const BatchVertex& c) {
-        BatchVertex m;
-        for (int k = 0; k < 3; ++k) {
-            m.pos[k] = (a.pos[k] + c.pos[k]) * 0.5f;
-            m.normal[k] = (a.normal[k] + c.normal[k]) * 0.5f;
-        }
-        for (int k = 0; k < 4; ++k) m.color[k] = (a.color[k] + c.color[k]) * 0.5f;
-        return m;
-    });
 }
 
 }  // namespace eng

@@ -10,9 +10,8 @@
 // identity are never merged. Not for scripts.
 //
 // A batch is made for the patch where an item is first seen, and its storage is sized for
-// every item first seen there, merged yet or not (its long triangles' pieces included):
-// scenery that comes to rest late (what follows a camera that is still settling) joins its
-// batch without allocating.
+// every item first seen there, merged yet or not: scenery that comes to rest late (what
+// follows a camera that is still settling) joins its batch without allocating.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +32,7 @@ struct StaticBatch {
     bool unlit = false;
     Bounds bounds;
     std::vector<BatchVertex> vertices;
-    // Its items' own triangles, [0, ownCount); when some have long ones (anyCut), all of
-    // them again after those, the long ones cut (splitLongEdges): drawn where the fog across
-    // their own would stray.
     std::vector<uint32_t> indices;
-    uint32_t ownCount = 0;
-    bool anyCut = false;
     uint64_t version = 0;   // rises on every rebuild
     bool dirty = false;
     size_t expectedVertices = 0, expectedIndices = 0;   // of the items first seen in its patch
@@ -49,10 +43,8 @@ public:
     static constexpr uint32_t kSettleFrames = 3;
     static constexpr float kPatch = 256;   // world units across a batch's patch of ground
 
-    // Takes note of this frame's items and rebuilds the batches whose members changed. Their
-    // long triangles are cut to edges of at most `cutTo` world units (longestEvenEdge of the
-    // fog) beside their own; a new limit rebuilds every batch.
-    void update(const std::vector<DrawItem>& items, float cutTo);
+    // Takes note of this frame's items and rebuilds the batches whose members changed.
+    void update(const std::vector<DrawItem>& items);
     // Whether items[i] of the last update is drawn by a batch.
     bool merged(size_t i) const { return i < merged_.size() && merged_[i]; }
     const std::vector<StaticBatch>& batches() const { return batches_; }
@@ -66,7 +58,6 @@ private:
         uint32_t stillFrames = 0;
         uint32_t departures = 0;   // times it changed after being merged
         int32_t batch = -1;
-        bool cut = false;          // its long triangles are cut in its batch (mergedSize)
         int32_t home = -1;   // the batch of the patch where it was first seen
         size_t homeVertices = 0, homeIndices = 0;   // what it counts for there
         uint64_t frame = 0;
@@ -75,7 +66,6 @@ private:
     void leave(Seen& s);
     void expect(Seen& s, bool in);
     void rebuild(const std::vector<DrawItem>& items);
-    void cut(StaticBatch& b, size_t from);
 
     uint64_t frame_ = 0;
     std::unordered_map<uint64_t, Seen> seen_;
@@ -83,9 +73,7 @@ private:
     std::vector<StaticBatch> batches_;
     std::vector<uint8_t> merged_;
     std::vector<Seen*> itemSeen_;
-    std::vector<size_t> reread_;   // rebuild's place in each batch's own triangles
     bool anyDirty_ = false;
-    float cutTo_ = 0;
 };
 
 }  // namespace eng

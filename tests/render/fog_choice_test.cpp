@@ -84,25 +84,4 @@ TEST(FogChoice, ExactCasesAndLongTrianglesInTheFog) {
         EXPECT_EQ(fogEvenAcross(c.edge, c.nearest, c.farthest, c.fog), c.perVertex) << c.what;
 }
 
-// Meshes are cut to this edge once, whatever the point of view: it must pass the choice at
-// every distance (before a fog starting at the eye, from a tenth of its span on), and be
-// no shorter than it need be (every cut multiplies the triangles).
-TEST(FogChoice, TheLongestEvenEdgePassesFromEveryPointOfView) {
-    const FogRange fogs[] = {{400, 2600}, {520, 3300}, {120, 1300}, {120, 420}, {20, 220}, {0, 100}, {5, 2000}};
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> unit(0, 1);
-    for (FogRange fog : fogs) {
-        SCOPED_TRACE(testing::Message() << "fog " << fog.start << ".." << fog.end);
-        float l = longestEvenEdge(fog), span = fog.end - fog.start;
-        ASSERT_GT(l, 0);
-        float from = fog.start >= 0.1f * span ? 0 : 0.1f * span;
-        for (int k = 0; k < 20000; ++k) {
-            float nearest = from + unit(rng) * fog.end * 1.2f, farthest = nearest + unit(rng) * fog.end;
-            ASSERT_TRUE(fogEvenAcross(l, nearest, farthest, fog)) << nearest << ".." << farthest;
-        }
-        EXPECT_FALSE(fogEvenAcross(l * 1.01f, from, fog.end, fog)) << "cut finer than it need be";
-    }
-    EXPECT_TRUE(std::isinf(longestEvenEdge({300, 300})));
-}
-
 }  // namespace

@@ -221,12 +221,6 @@ TEST_F(RenderTest, AMeshBornWhereADeadOneLivedIsUploadedAfresh) {
     EXPECT_GT(draw(f).share(yellow), 0.99) << (big.get() == oldAddress ? "same address" : "new address");
 }
 
-MeshDesc shapeOfSize(MeshDesc::Shape shape, Vec3 size) {
-    MeshDesc d = demo::shape(shape);
-    d.size = size;
-    return d;
-}
-
 // Share of pixels where two pictures differ by more than `tolerance` in some channel.
 double differing(const Picture& a, const Picture& b, int tolerance) {
     size_t n = 0;
@@ -389,55 +383,6 @@ TEST_F(RenderTest, FogFollowsEachPixelAcrossLongTriangles) {
         EXPECT_NEAR(got.r, lit.r + (fog.r * 255 - lit.r) * g, 4);
         EXPECT_NEAR(got.g, lit.g + (fog.g * 255 - lit.g) * g, 4);
         EXPECT_NEAR(got.b, lit.b + (fog.b * 255 - lit.b) * g, 4);
-    }
-}
-
-// A long strip (a runway's shoulder, say) reaching from before the fog's start deep into it,
-// drawn apart and merged into a batch: cut into pieces short enough, every pixel of its top
-// is fogged by its own distance to within the bound, and no seam between the pieces lets
-// the black behind it through.
-TEST_F(RenderTest, CutMeshesFogEveryPixelWithinTheBound) {
-    for (bool merged : {false, true}) {
-        SCOPED_TRACE(merged ? "merged" : "apart");
-        demo::Scene s;
-        s.frame.lighting.fogStart = 400;
-        s.frame.lighting.fogEnd = 2600;
-        const Color green{0.35f, 0.6f, 0.25f, 1};
-        s.add(s.mesh(shapeOfSize(MeshDesc::Shape::Box, {30, 1, 1000})), {0, -0.5f, 500}, green);
-        if (merged) s.frame.items[0].id = 7;
-        CameraView cam;
-        cam.position = {0, 70, -150};
-        cam.rotation = lookRotation(Vec3{0, -0.22f, 1});
-        cam.fovY = 60;
-        cam.clearSky = false;
-        cam.background = {0, 0, 0, 1};
-        s.frame.cameras = {cam};
-        Picture p;
-        for (int k = 0; k < 6; ++k) p = draw(s.frame);   // still long enough to be merged
-        auto seen = [&](Vec3 at) {
-            auto [x, y] = project(cam, at);
-            return p.at(std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1));
-        };
-        const Rgb lit = seen({0, 0, 2});
-        const Color fog = s.frame.lighting.fog;
-        ASSERT_GT(lit.g - lit.r, 40) << "the strip's start is not fogged";
-        int worst = 0;
-        for (float z = 2; z < 1000; z += 2) {
-            Vec3 at{0, 0, z};
-            float f = std::clamp((length(at - cam.position) - 400) / 2200, 0.0f, 1.0f), g = f * (2 - f);
-            Rgb got = seen(at);
-            worst = std::max({worst, std::abs(got.r - int(std::lround(lit.r + (fog.r * 255 - lit.r) * g))),
-                              std::abs(got.g - int(std::lround(lit.g + (fog.g * 255 - lit.g) * g))),
-                              std::abs(got.b - int(std::lround(lit.b + (fog.b * 255 - lit.b) * g)))});
-        }
-        EXPECT_LE(worst, 5) << "fogged off its own distance";
-        int through = 0;   // pixels well inside the strip's outline only
-        for (float z = 1; z < 900; z += 0.25f)
-            for (float x = -9; x <= 9; x += 0.25f) {
-                Rgb c = seen({x, 0, z});
-                through += c.r + c.g + c.b < 30;
-            }
-        EXPECT_EQ(through, 0) << "a seam lets the background through";
     }
 }
 

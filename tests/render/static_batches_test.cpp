@@ -1,9 +1,6 @@
 // Which items the batches take, and what a batch holds: placed, coloured, wound as drawn.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/gl/static_batches.h"
 
 using namespace eng;
@@ -18,13 +15,12 @@ struct Fixture {
     }();
     std::vector<DrawItem> items;
     StaticBatches batches;
-    float cutTo = INFINITY;   // no fog to cut long triangles for
 
     void add(Vec3 at, Color c = Color::white(), Vec3 scale = Vec3::one(), uint64_t id = 0) {
         items.push_back({box.get(), Mat4::trs(at, Quat{}, scale), c, false, id ? id : items.size() + 1});
     }
     void frames(int n) {
-        for (int k = 0; k < n; ++k) batches.update(items, cutTo);
+        for (int k = 0; k < n; ++k) batches.update(items);
     }
     size_t mergedCount() const {
         size_t n = 0;
@@ -142,45 +138,6 @@ TEST(StaticBatches, ABatchHoldsItsItemsPlacedColouredAndWoundAsDrawn) {
     }
     EXPECT_NEAR(b.bounds.min.x, 2, 1e-5f);
     EXPECT_NEAR(b.bounds.max.x, 4, 1e-5f);
-}
-
-// Long items' triangles come twice: their own, then all the batch's again with the long ones
-// cut, mirrored items wound outwards too; and all of it fits the storage sized when the items
-// were first seen (no allocation when they settle into the batch).
-TEST(StaticBatches, LongTrianglesAreCutBesideTheirOwnInTheStorageSizedAtFirstSight) {
-    Fixture f;
-    f.cutTo = 60;
-    f.add({30, 0, 230}, Color::white(), {44, 1, 440});   // a shoulder, in one patch of ground
-    f.add({90, 0, 210}, Color::white(), {-24, 1, 400});  // mirrored
-    f.add({150, 0, 10});                                 // short already
-    f.frames(1);
-    ASSERT_EQ(f.batches.batches().size(), 1u);
-    const StaticBatch& b = f.batches.batches()[0];
-    const size_t vertexRoom = b.vertices.capacity(), indexRoom = b.indices.capacity();
-    f.frames(int(StaticBatches::kSettleFrames) + 1);
-    ASSERT_EQ(f.mergedCount(), 3u);
-    const size_t own = 3 * f.box->indices.size();
-    ASSERT_TRUE(b.anyCut);
-    ASSERT_EQ(b.ownCount, own);
-    EXPECT_EQ(b.vertices.capacity(), vertexRoom) << "the cut grew the vertices";
-    EXPECT_EQ(b.indices.capacity(), indexRoom) << "the cut grew the triangles";
-
-    auto p = [&](uint32_t i) { return Vec3{b.vertices[i].pos[0], b.vertices[i].pos[1], b.vertices[i].pos[2]}; };
-    auto area = [&](size_t from, size_t to) {
-        float a = 0;
-        for (size_t t = from; t + 2 < to; t += 3) a += 0.5f * length(cross(p(b.indices[t + 1]) - p(b.indices[t]), p(b.indices[t + 2]) - p(b.indices[t])));
-        return a;
-    };
-    float longest = 0;
-    for (size_t t = own; t + 2 < b.indices.size(); t += 3) {
-        const BatchVertex& v0 = b.vertices[b.indices[t]];
-        Vec3 outward = cross(p(b.indices[t + 2]) - p(b.indices[t]), p(b.indices[t + 1]) - p(b.indices[t]));
-        EXPECT_GT(dot(outward, Vec3{v0.normal[0], v0.normal[1], v0.normal[2]}), 0) << "piece " << (t - own) / 3;
-        for (int k = 0; k < 3; ++k) longest = std::max(longest, length(p(b.indices[t + size_t(k)]) - p(b.indices[t + size_t(k + 1) % 3])));
-    }
-    EXPECT_LE(longest, f.cutTo);
-    EXPECT_GT(b.indices.size() - own, own) << "nothing was cut";
-    EXPECT_NEAR(area(own, b.indices.size()), area(0, own), area(0, own) * 1e-4f);
 }
 
 }  // namespace
