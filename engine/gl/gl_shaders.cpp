@@ -32,22 +32,16 @@ uniform vec3 uCamPos;
 uniform vec3 uToSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
-out vec4 vLit;      // the lit colour and the alpha
 #ifdef FOG_PER_VERTEX
+out vec3 vLit;      // lit and fogged: opaque draws only, so no alpha to carry
 uniform vec3 uFog;
 uniform vec2 uFog01;   // distance where fog starts, 1 / (end - start)
 #else
+out vec4 vLit;      // the lit colour and the alpha
 out vec3 vFromEye;  // for the fog, which is by distance
 #endif
-void main() {
-    vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
-    vec4 albedo = aColor * aTint;
-    vec3 fromEye = w.xyz - uCamPos;
-#ifndef FOG_PER_VERTEX
-    vFromEye = fromEye;
-#endif
-    gl_Position = uViewProj * w;
-    if (uUnlit != 0) { vLit = albedo; return; }
+vec4 lit(vec4 albedo) {
+    if (uUnlit != 0) return albedo;
     vec3 n = normalize(mat3(aNormalMat0, aNormalMat1, aNormalMat2) * aNormal);
     // Wrapped diffuse: the terminator moves past 90 degrees, so shading stays soft.
     float diffuse = clamp((dot(n, uToSun) + 0.45) / 1.45, 0.0, 1.0);
@@ -56,10 +50,19 @@ void main() {
     // A weak fill from the other side, so faces in shadow still show their shape.
     vec3 toFill = normalize(vec3(-uToSun.x, 0.35, -uToSun.z));
     float fill = 0.22 * max(dot(n, toFill), 0.0);
-    vLit = vec4(albedo.rgb * (ambient + uSun * (diffuse * 0.8 + fill)), albedo.a);
+    return vec4(albedo.rgb * (ambient + uSun * (diffuse * 0.8 + fill)), albedo.a);
+}
+void main() {
+    vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
+    vec3 fromEye = w.xyz - uCamPos;
+    gl_Position = uViewProj * w;
+    vec4 c = lit(aColor * aTint);
 #ifdef FOG_PER_VERTEX
-    float f = clamp((length(fromEye) - uFog01.x) * uFog01.y, 0.0, 1.0);
-    vLit.rgb = mix(vLit.rgb, uFog, f * (2.0 - f));
+    float f = uUnlit != 0 ? 0.0 : clamp((length(fromEye) - uFog01.x) * uFog01.y, 0.0, 1.0);
+    vLit = mix(c.rgb, uFog, f * (2.0 - f));
+#else
+    vFromEye = fromEye;
+    vLit = c;
 #endif
 }
 )";
@@ -82,11 +85,11 @@ void main() {
 )";
 
 // Lit and fogged already: on a software rasteriser the fewer inputs a pixel interpolates
-// (four here against seven) and the less it computes, the cheaper every pixel block.
+// (three here against seven) and the less it computes, the cheaper every pixel block.
 const char* const kMeshFragmentPlain = R"(#version 330 core
-in vec4 vLit;
+in vec3 vLit;
 out vec4 oColor;
-void main() { oColor = vLit; }
+void main() { oColor = vec4(vLit, 1.0); }
 )";
 
 }  // namespace

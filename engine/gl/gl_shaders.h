@@ -20,7 +20,8 @@ extern const char* const kSkyFragment;
 // 0, with a log line, when the program does not build.
 GLuint linkProgram(const char* vertex, const char* fragment);
 // The mesh program: fog by each pixel's distance, or (fogPerVertex) by each vertex's, for
-// triangles short enough that it changes evenly across them. Both take the same uniforms.
+// triangles short enough that it changes evenly across them; that one draws opaque triangles
+// only (it writes alpha 1). Both take the same uniforms.
 GLuint linkMeshProgram(bool fogPerVertex);
 
 }  // namespace eng
