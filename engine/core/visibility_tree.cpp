@@ -260,33 +260,30 @@ float least(const Lanes& lo, const Lanes& hi, uint8_t& plane) {
 
 }  // namespace
 
-VisibilityTree::Sums VisibilityTree::farSums(const Box6& box) const {
+// The planes' sums at the corner that takes `withMax` where a plane's normal is positive
+// and `withMin` where it is negative (one of each pair of products is zero): the far corner
+// with the box's max and min, the near one with them swapped. The sums are
+// Frustum::intersects's.
+VisibilityTree::Sums VisibilityTree::cornerSums(const float* withMax, const float* withMin) const {
     const Planes& p = planes_;
-    const Lanes mnx = lanes(box.v[0]), mny = lanes(box.v[1]), mnz = lanes(box.v[2]);
-    const Lanes mxx = lanes(box.v[3]), mxy = lanes(box.v[4]), mxz = lanes(box.v[5]);
+    const Lanes ax = lanes(withMax[0]), ay = lanes(withMax[1]), az = lanes(withMax[2]);
+    const Lanes bx = lanes(withMin[0]), by = lanes(withMin[1]), bz = lanes(withMin[2]);
     Sums s;
     Lanes* out[2] = {&s.lo, &s.hi};
     for (int h = 0; h < 8; h += 4) {
-        // One of each pair of products is zero: the sums are Frustum::intersects's.
-        *out[h / 4] = (load(p.maxX + h) * mxx + load(p.minX + h) * mnx) +
-                      (load(p.maxY + h) * mxy + load(p.minY + h) * mny) +
-                      (load(p.maxZ + h) * mxz + load(p.minZ + h) * mnz) + load(p.d + h);
+        *out[h / 4] = (load(p.maxX + h) * ax + load(p.minX + h) * bx) +
+                      (load(p.maxY + h) * ay + load(p.minY + h) * by) +
+                      (load(p.maxZ + h) * az + load(p.minZ + h) * bz) + load(p.d + h);
     }
     return s;
 }
 
+VisibilityTree::Sums VisibilityTree::farSums(const Box6& box) const {
+    return cornerSums(box.v + 3, box.v);
+}
+
 VisibilityTree::Sums VisibilityTree::nearSums(const Box6& box) const {
-    const Planes& p = planes_;
-    const Lanes mnx = lanes(box.v[0]), mny = lanes(box.v[1]), mnz = lanes(box.v[2]);
-    const Lanes mxx = lanes(box.v[3]), mxy = lanes(box.v[4]), mxz = lanes(box.v[5]);
-    Sums s;
-    Lanes* out[2] = {&s.lo, &s.hi};
-    for (int h = 0; h < 8; h += 4) {
-        *out[h / 4] = (load(p.maxX + h) * mnx + load(p.minX + h) * mxx) +
-                      (load(p.maxY + h) * mny + load(p.minY + h) * mxy) +
-                      (load(p.maxZ + h) * mnz + load(p.minZ + h) * mxz) + load(p.d + h);
-    }
-    return s;
+    return cornerSums(box.v, box.v + 3);
 }
 
 uint8_t VisibilityTree::test(const Box6& box, bool byFar, Kept& kept) {

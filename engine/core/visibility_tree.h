@@ -117,6 +117,7 @@ private:
     void rebuild(uint64_t pass);
     int build(int first, int count);
     // The sums of the corner farthest along each plane's normal, and of the nearest.
+    Sums cornerSums(const float* withMax, const float* withMin) const;
     Sums farSums(const Box6& b) const;
     Sums nearSums(const Box6& b) const;
     // Tests a box: kOut when behind some plane, kIn when in front of every one (by its far
