@@ -255,6 +255,14 @@ struct SteadySpin::Orbit {
         add(start);
     }
     bool full() const { return poses.size() == kSpinPoses; }
+    // Moves `at` to the pose after it, round a closed cycle; false at the end of an open record.
+    bool advance(size_t& at) const {
+        size_t next = at + 1;
+        if (next == poses.size() && closed) next = cycleStart;
+        if (next >= poses.size()) return false;
+        at = next;
+        return true;
+    }
     long find(const Quat& q) const {
         for (size_t s = slotOf(q);; s = (s + 1) & (kSpinSlots - 1)) {
             const uint16_t held = slots[s];
@@ -286,12 +294,9 @@ void SteadySpin::turn(Transform& t, Vec3 axis, float degrees, Space space) {
         const Transform* p = t.parent_;
         if (!k.world || (p == parent_ && Transform::hierarchyVersion() == hierarchy_ &&
                          (!p || p->poseVersion() == parentVersion_))) {
-            const Orbit& o = *orbit_;
-            size_t next = at_ + 1;
-            if (next == o.poses.size() && o.closed) next = o.cycleStart;
-            if (next < o.poses.size()) {
-                at_ = next;
-                t.takeTurn(o.poses[next], o.depth > 0);   // a world turn under parents reads the world rotation
+            if (orbit_->advance(at_)) {
+                // a world turn under parents reads the world rotation
+                t.takeTurn(orbit_->poses[at_], orbit_->depth > 0);
                 return;
             }
         }
@@ -356,15 +361,9 @@ void SteadySpin::turnAndRecord(Transform& t, const Key& k) {
             if (!put) gOrbits.push_back(orbit_);
         }
     }
-    if (orbit_) {
-        Orbit& o = *orbit_;
-        size_t next = at_ + 1;
-        if (next == o.poses.size() && o.closed) next = o.cycleStart;
-        if (next < o.poses.size()) {
-            at_ = next;
-            t.takeTurn(o.poses[next], depth > 0);
-            return;
-        }
+    if (orbit_ && orbit_->advance(at_)) {
+        t.takeTurn(orbit_->poses[at_], depth > 0);
+        return;
     }
     t.rotate(r_, space);
     const Quat q = t.localRot_;
